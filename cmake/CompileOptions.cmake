@@ -1,0 +1,20 @@
+# Every target links nimbrax_options: warnings, safety defines and sanitizers in one place.
+add_library(nimbrax_options INTERFACE)
+target_compile_options(nimbrax_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                 -Wno-sign-conversion)
+target_compile_definitions(nimbrax_options INTERFACE _GLIBCXX_ASSERTIONS)
+if(NIMBRAX_WERROR)
+  target_compile_options(nimbrax_options INTERFACE -Werror)
+endif()
+
+if(NIMBRAX_SANITIZE STREQUAL "address")
+  set(nimbrax_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(NIMBRAX_SANITIZE STREQUAL "thread")
+  set(nimbrax_sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)
+elseif(NOT NIMBRAX_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "NIMBRAX_SANITIZE must be empty, 'address' or 'thread'")
+endif()
+if(nimbrax_sanitizer_flags)
+  target_compile_options(nimbrax_options INTERFACE ${nimbrax_sanitizer_flags})
+  target_link_options(nimbrax_options INTERFACE ${nimbrax_sanitizer_flags})
+endif()
