@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace nimbrax::protocol {
+
+enum class DeviceFamily { Server, UB, UB3, UBQuin };
+
+// Every per-family sequence (sockets, binding, finds, shutdown) runs in this order.
+inline constexpr std::array<DeviceFamily, 4> kFamilyOrder{DeviceFamily::Server, DeviceFamily::UB,
+                                                          DeviceFamily::UB3, DeviceFamily::UBQuin};
+
+enum class RecordType { Server, Ub, Ub334 };
+
+struct FamilyTraits {
+    DeviceFamily family;
+    std::string_view key;       // short name used on command lines and in files
+    std::string_view radioText; // the family's radio button text
+    int radioId;                // the family's radio button in the main window
+    std::uint16_t port;         // local and remote UDP port
+    std::size_t commandLength;  // find and quit datagrams
+    std::size_t receiveLength;  // receive buffer; longer datagrams are dropped
+    RecordType recordType;
+    std::size_t tableSlots; // device table slots
+    std::size_t maxRecords; // records stored at most
+    std::size_t keyOffset;  // six-byte duplicate key (the device MAC) in a find reply
+    std::string_view receiverName;
+    int notification;        // window notification number
+    int socketFailureString; // string shown when the family socket cannot be created
+};
+
+const FamilyTraits& Traits(DeviceFamily family);
+std::optional<DeviceFamily> FamilyFromKey(std::string_view key);
+std::size_t FamilyIndex(DeviceFamily family);
+
+} // namespace nimbrax::protocol

@@ -1,0 +1,171 @@
+#include "protocol/ub334_protocol.h"
+#include "support/hex.h"
+
+#include <gtest/gtest.h>
+
+namespace nimbrax::protocol {
+namespace {
+
+using testing::ToHex;
+
+Ub334Settings SampleSettings() {
+    Ub334Settings s;
+    s.mac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    s.ip = {192, 168, 1, 50};
+    s.netmask = {255, 255, 255, 0};
+    s.gateway = {192, 168, 1, 1};
+    s.newMac = s.mac;
+    s.relayAddress = "192.168.0.100";
+    s.relayPort = 5000;
+    s.name = "문 센서";
+    s.password = "pw";
+    s.group = 7;
+    s.wifi.apEnabled = true;
+    s.wifi.apAuth = 0;
+    s.wifi.apSsid = "AP-NET";
+    s.wifi.apPassword = "ap-pass";
+    s.wifi.staEnabled = true;
+    s.wifi.staAuth = 3;
+    s.wifi.staSsid = "office";
+    s.wifi.staPassword = "sta-pass";
+    s.wifi.wifiMac = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5F};
+    s.wifi.wifiIp = {192, 168, 2, 50};
+    s.wifi.wifiNetmask = {255, 255, 255, 0};
+    s.wifi.wifiGateway = {192, 168, 2, 1};
+    s.wifi.wifiDhcp = true;
+    return s;
+}
+
+Ub334Packet Build(DeviceFamily family, const Ub334Settings& settings) {
+    const auto built = BuildUb334SetCommand(family, settings);
+    EXPECT_TRUE(built);
+    return built.packet.value_or(Ub334Packet{});
+}
+
+std::string CString(const Ub334Packet& p, std::size_t offset) {
+    return reinterpret_cast<const char*>(&p[offset]);
+}
+
+TEST(Ub334Protocol, SetCommandLaysOutWifiFields) {
+    const auto p = Build(DeviceFamily::UBQuin, SampleSettings());
+    EXPECT_EQ(CString(p, 0).substr(0, 4), "SETT");
+    EXPECT_EQ(p[31], 0);
+    EXPECT_EQ(ToHex(std::span(p).subspan(92, 4)), "c0a80064"); // 192.168.0.100
+    EXPECT_EQ(p[61], 7);
+    EXPECT_EQ(ToHex(std::span(p).subspan(62, 2)), "8813");
+    EXPECT_EQ(ToHex(std::span(p).subspan(64, 11)), "ebacb820ec84bcec849c00");
+    EXPECT_EQ(p[240], 1);
+    EXPECT_EQ(p[241], 0);
+    EXPECT_EQ(CString(p, 242), "AP-NET");
+    EXPECT_EQ(CString(p, 258), "ap-pass");
+    EXPECT_EQ(p[274], 1);
+    EXPECT_EQ(p[275], 3);
+    EXPECT_EQ(CString(p, 276), "office");
+    EXPECT_EQ(CString(p, 292), "sta-pass");
+    EXPECT_EQ(ToHex(std::span(p).subspan(308, 19)), "001a2b3c4d5fc0a80232ffffff00c0a8020101");
+    EXPECT_TRUE(std::all_of(p.begin() + 128, p.begin() + 240, [](Byte b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(p.begin() + 327, p.end(), [](Byte b) { return b == 0; }));
+}
+
+TEST(Ub334Protocol, GroupByteDependsOnTheFamily) {
+    auto settings = SampleSettings();
+    EXPECT_EQ(Build(DeviceFamily::UB3, settings)[61], 0);
+    settings.group.reset();
+    EXPECT_EQ(Build(DeviceFamily::UBQuin, settings)[61], 0xFF);
+}
+
+TEST(Ub334Protocol, NoAuthSelectionIsWrittenAsFF) {
+    auto settings = SampleSettings();
+    settings.wifi.apAuth.reset();
+    settings.wifi.staAuth.reset();
+    const auto p = Build(DeviceFamily::UB3, settings);
+    EXPECT_EQ(p[241], 0xFF);
+    EXPECT_EQ(p[275], 0xFF);
+}
+
+TEST(Ub334Protocol, RelayAddressesDeriveFlagAndRelayIp) {
+    const struct {
+        const char* text;
+        Byte isName;
+        const char* relayIp;
+    } cases[] = {
+        {"192.168.0.100", 0, "c0a80064"},
+        {"server1", 1, "00000000"},
+        {"10.1.2", 0, "00000000"},
+        {"300.1.1.1", 0, "2c010101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto settings = SampleSettings();
+        settings.relayAddress = c.text;
+        const auto p = Build(DeviceFamily::UB3, settings);
+        EXPECT_EQ(p[31], c.isName);
+        EXPECT_EQ(ToHex(std::span(p).subspan(92, 4)), c.relayIp);
+    }
+}
+
+TEST(Ub334Protocol, TextLengthsFillTheirFieldsExactly) {
+    auto settings = SampleSettings();
+    settings.name = "한글이름ABCDEFGH"; // 4*3 + 8 = 20 UTF-8 bytes
+    auto p = Build(DeviceFamily::UB3, settings);
+    EXPECT_NE(p[83], 0);
+    EXPECT_TRUE(std::all_of(p.begin() + 84, p.begin() + 92, [](Byte b) { return b == 0; }));
+
+    settings.name = std::string(24, 'x');
+    p = Build(DeviceFamily::UB3, settings);
+    EXPECT_EQ(CString(p, 64), std::string(24, 'x'));
+
+    settings.wifi.apSsid = "ABCDEFGHIJKLMNO"; // 15 letters: 15 bytes and the NUL
+    p = Build(DeviceFamily::UB3, settings);
+    EXPECT_EQ(CString(p, 242), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(p[257], 0);
+
+    settings.wifi.apSsid = std::string(20, 's');
+    EXPECT_EQ(CString(Build(DeviceFamily::UB3, settings), 242), std::string(15, 's'));
+}
+
+TEST(Ub334Protocol, LongHangulNameIsCutAtACharacterBoundary) {
+    auto settings = SampleSettings();
+    settings.name = "가나다라마바사아자차카타파하가나다라마바사아자차"; // 24 chars, 72 bytes
+    const auto p = Build(DeviceFamily::UB3, settings);
+    const std::string written = CString(p, 64);
+    EXPECT_EQ(written, "가나다라마바사아자"); // 27 bytes and a NUL
+    EXPECT_EQ(p[91], 0);
+}
+
+TEST(Ub334Protocol, RecordReadersIncludeWifiAndType) {
+    Ub334Record::Bytes b{};
+    WriteBytes(b, ub_layout::kTag, std::string_view("find"));
+    WriteBytes(b, ub_layout::kName, std::string_view("\xEA\xB0\x80"));
+    b[ub334_layout::kGroup] = 42;
+    b[62] = 0x13, b[63] = 0x88;
+    WriteBytes(b, ub334_layout::kDeviceType, std::string_view("Quin-8DI"));
+    b[ub334_layout::kApAuth] = 2;
+    WriteBytes(b, ub334_layout::kStaSsid, std::string_view("office"));
+    WriteBytes(b, ub334_layout::kWifiIp, Ipv4Address{192, 168, 2, 50});
+    b[ub334_layout::kWifiDhcp] = 2;
+    b[ub334_layout::kWifiPresent] = 1;
+    const auto record = ParseUb334Record(b);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name(), "가");
+    EXPECT_EQ(record->group(), 42);
+    EXPECT_EQ(record->relayPort(), 5000);
+    EXPECT_EQ(record->deviceType(), "Quin-8DI");
+    EXPECT_EQ(record->apAuth(), 2);
+    EXPECT_EQ(record->staSsid(), "office");
+    EXPECT_EQ(record->wifiIp(), (Ipv4Address{192, 168, 2, 50}));
+    EXPECT_EQ(record->wifiDhcp(), 2);
+    EXPECT_EQ(record->wifiPresent(), 1);
+}
+
+TEST(Ub334Protocol, PassCommandIs334BytesWithTagMacAndPassword) {
+    const auto built = BuildUb334PassCommand({1, 2, 3, 4, 5, 6}, "");
+    ASSERT_TRUE(built);
+    EXPECT_EQ(CString(*built.packet, 0).substr(0, 4), "PASS");
+    EXPECT_EQ(built.packet->at(96), 0);
+    EXPECT_TRUE(std::all_of(built.packet->begin() + 12, built.packet->end(),
+                            [](Byte v) { return v == 0; }));
+}
+
+} // namespace
+} // namespace nimbrax::protocol
