@@ -1,0 +1,44 @@
+#include "adapters/adapter_list.h"
+
+#include <cstdio>
+
+namespace nimbrax::adapters {
+
+std::string AdapterItemText(const AdapterEntry& adapter) {
+    std::string mac;
+    for (std::uint8_t byte : adapter.hardwareAddress) {
+        char pair[3];
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        if (!mac.empty()) {
+            mac += ':';
+        }
+        mac += pair;
+    }
+    return adapter.address + "     " + adapter.description + " [" + mac + "]";
+}
+
+std::string AdapterAddressOf(std::string_view itemText) {
+    const std::size_t separator = itemText.find("   ");
+    return separator == std::string_view::npos ? std::string()
+                                               : std::string(itemText.substr(0, separator));
+}
+
+AdapterChoice ChooseAdapter(const std::vector<AdapterEntry>& adapters,
+                            std::string_view remembered) {
+    AdapterChoice choice;
+    for (std::size_t position = 0; position < adapters.size(); ++position) {
+        if (adapters[position].address == remembered) {
+            choice.selected = position;
+        }
+        choice.items.push_back(AdapterItemText(adapters[position]));
+    }
+    if (!choice.selected && !adapters.empty()) {
+        choice.selected = 0;
+    }
+    if (choice.selected) {
+        choice.adapterIp = adapters[*choice.selected].address;
+    }
+    return choice;
+}
+
+} // namespace nimbrax::adapters

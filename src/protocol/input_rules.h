@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// What the tool accepts from a person before it builds a command: stricter than the
+// arithmetic of the codecs, so that nothing is sent that the user did not type.
+namespace nimbrax::protocol {
+
+// A decimal number from 1 to 65535, blanks around it allowed.
+std::optional<std::uint16_t> ReadPortInput(std::string_view text);
+
+// Four dotted numbers each 0-255, or a host name: letters, digits, '-' and '.', with at
+// least one letter.
+bool IsValidRelayAddressInput(std::string_view text);
+
+} // namespace nimbrax::protocol
