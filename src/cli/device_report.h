@@ -1,0 +1,34 @@
+#pragma once
+
+#include "protocol/bytes.h"
+#include "protocol/device_family.h"
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+// One found device as the command line reports it: named fields in a fixed order, shared
+// by the table, CSV and JSON outputs. Passwords are never values, only whether one is set.
+namespace nimbrax::cli {
+
+struct FoundDevice {
+    std::string adapter; // the adapter address it answered on
+    protocol::DeviceFamily family;
+    std::vector<protocol::Byte> record; // the find reply as received
+};
+
+using FieldValue = std::variant<std::string, std::int64_t, bool>;
+
+struct ReportField {
+    std::string key;
+    FieldValue value;
+};
+
+std::vector<ReportField> ReportFields(const FoundDevice& device);
+std::string FieldText(const FieldValue& value);
+
+// Devices that share their IP address with another listed device.
+std::vector<bool> AddressConflicts(const std::vector<FoundDevice>& devices);
+
+} // namespace nimbrax::cli

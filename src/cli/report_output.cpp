@@ -1,0 +1,133 @@
+#include "cli/report_output.h"
+
+#include "protocol/text_conversion.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace nimbrax::cli {
+namespace {
+
+// Columns a person reads at a glance; every field is in the CSV and JSON outputs.
+const std::vector<std::string> kTableColumns = {
+    "mac",          "ip",        "netmask", "gateway",    "dhcp",   "name",   "mode",
+    "relayAddress", "relayPort", "group",   "deviceType", "wifiIp", "adapter"};
+
+std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [&](const ReportField& f) { return f.key == key; });
+    return found == fields.end() ? std::string() : FieldText(found->value);
+}
+
+std::string CsvCell(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos) {
+        return text;
+    }
+    std::string quoted = "\"";
+    for (char c : text) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return quoted + "\"";
+}
+
+std::string RenderJson(const std::vector<FoundDevice>& devices,
+                       const std::vector<bool>& conflicts) {
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        nlohmann::ordered_json object;
+        for (const ReportField& field : ReportFields(devices[i])) {
+            std::visit([&](const auto& v) { object[field.key] = v; }, field.value);
+        }
+        object["ipConflict"] = static_cast<bool>(conflicts[i]);
+        array.push_back(std::move(object));
+    }
+    // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
+    return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string RenderCsv(const std::vector<FoundDevice>& devices, const std::vector<bool>& conflicts) {
+    std::string out;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const auto fields = ReportFields(devices[i]);
+        if (i == 0) {
+            for (const ReportField& field : fields) {
+                out += field.key + ",";
+            }
+            out += "ipConflict\n";
+        }
+        for (const ReportField& field : fields) {
+            out += CsvCell(FieldText(field.value)) + ",";
+        }
+        out += conflicts[i] ? "yes\n" : "no\n";
+    }
+    return out;
+}
+
+std::string RenderTable(const std::vector<FoundDevice>& devices,
+                        const std::vector<bool>& conflicts) {
+    if (devices.empty()) {
+        return "no devices answered\n";
+    }
+    std::vector<std::string> columns = {"no"};
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> present;
+    for (const std::string& key : kTableColumns) {
+        const bool used = std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
+            const auto fields = ReportFields(d);
+            return std::any_of(fields.begin(), fields.end(),
+                               [&](const ReportField& f) { return f.key == key; });
+        });
+        if (used) {
+            present.push_back(key);
+            columns.push_back(key);
+        }
+    }
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const auto fields = ReportFields(devices[i]);
+        std::vector<std::string> row = {std::to_string(i + 1)};
+        for (const std::string& key : present) {
+            row.push_back(Value(fields, key) + (key == "ip" && conflicts[i] ? " (conflict)" : ""));
+        }
+        rows.push_back(std::move(row));
+    }
+    std::vector<std::size_t> widths;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::size_t width = protocol::CharacterCount(columns[c]);
+        for (const auto& row : rows) {
+            width = std::max(width, protocol::CharacterCount(row[c]));
+        }
+        widths.push_back(width);
+    }
+    auto line = [&](const std::vector<std::string>& cells) {
+        std::string text;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            text += cells[c];
+            if (c + 1 < cells.size()) {
+                text += std::string(widths[c] - protocol::CharacterCount(cells[c]) + 2, ' ');
+            }
+        }
+        return text + "\n";
+    };
+    std::string out = line(columns);
+    for (const auto& row : rows) {
+        out += line(row);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
+    const std::vector<bool> conflicts = AddressConflicts(devices);
+    switch (format) {
+    case OutputFormat::Json:
+        return RenderJson(devices, conflicts);
+    case OutputFormat::Csv:
+        return RenderCsv(devices, conflicts);
+    case OutputFormat::Table:
+        break;
+    }
+    return RenderTable(devices, conflicts);
+}
+
+} // namespace nimbrax::cli

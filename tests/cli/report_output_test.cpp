@@ -1,0 +1,63 @@
+#include "cli/report_output.h"
+#include "cli_fixtures.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace nimbrax::cli {
+namespace {
+
+using namespace testing;
+
+TEST(ReportOutput, JsonUsesFieldNamesAndNeverShowsPasswords) {
+    const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::UBQuin, Ub334Reply(5)}};
+    const std::string text = RenderDevices(devices, OutputFormat::Json);
+    EXPECT_EQ(text.find("secret"), std::string::npos) << text;
+    const auto json = nlohmann::json::parse(text);
+    ASSERT_EQ(json.size(), 1U);
+    const auto& d = json[0];
+    EXPECT_EQ(d["adapter"], "10.0.0.1");
+    EXPECT_EQ(d["mac"], "02:00:00:00:01:05");
+    EXPECT_EQ(d["ip"], "10.0.0.5");
+    EXPECT_EQ(d["relayPort"], 5000);
+    EXPECT_EQ(d["name"], "문");
+    EXPECT_EQ(d["group"], 4);
+    EXPECT_EQ(d["deviceType"], "Quin-8DI");
+    EXPECT_EQ(d["passwordSet"], true);
+    EXPECT_EQ(d["apPasswordSet"], true);
+    EXPECT_EQ(d["staPasswordSet"], false);
+    EXPECT_EQ(d["wifiPresent"], 1);
+    EXPECT_EQ(d["ipConflict"], false);
+}
+
+TEST(ReportOutput, TwoDevicesOnOneAddressAreFlagged) {
+    auto twin = ServerReply(8);
+    twin[11] = 7; // reports 10.0.0.7 like the first
+    const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::Server, ServerReply(7)},
+                                              {"10.0.0.1", DeviceFamily::Server, twin},
+                                              {"10.0.0.1", DeviceFamily::Server, ServerReply(9)}};
+    const auto json = nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json));
+    EXPECT_EQ(json[0]["ipConflict"], true);
+    EXPECT_EQ(json[1]["ipConflict"], true);
+    EXPECT_EQ(json[2]["ipConflict"], false);
+    EXPECT_NE(RenderDevices(devices, OutputFormat::Table).find("10.0.0.7 (conflict)"),
+              std::string::npos);
+}
+
+TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
+    auto reply = ServerReply(7, 1);
+    WriteBytes(reply, server_layout::kName, std::string_view("a,\"b\""));
+    const std::string csv =
+        RenderDevices({{"10.0.0.1", DeviceFamily::Server, reply}}, OutputFormat::Csv);
+    EXPECT_EQ(csv,
+              "adapter,mac,ip,netmask,gateway,dhcp,name,ipConflict\n"
+              "10.0.0.1,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,\"a,\"\"b\"\"\",no\n");
+}
+
+TEST(ReportOutput, EmptyResultSaysSo) {
+    EXPECT_EQ(RenderDevices({}, OutputFormat::Table), "no devices answered\n");
+    EXPECT_EQ(RenderDevices({}, OutputFormat::Json), "[]\n");
+}
+
+} // namespace
+} // namespace nimbrax::cli
