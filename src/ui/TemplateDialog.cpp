@@ -28,7 +28,7 @@ bool IsEnterKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// The control's rectangle in pixels, where Qt needs no other height.
+// The template rectangle in pixels; a closed combo box and a line of text take what Qt needs.
 QRect PlacedRect(const resources::ControlTemplate& control, const QWidget& widget,
                  DialogBaseUnits base) {
     QRect rect = MapDialogRect(QRect(control.x, control.y, control.width, control.height), base);

@@ -20,7 +20,8 @@ class IpAddressEdit;
 // A fixed-size dialog built from a template: one widget per control, placed by the template
 // font's dialog units, tab order as in the template, auto radio buttons grouped as Windows
 // groups them. Controls are addressed by template id; asking for an id the template lacks,
-// or for the wrong kind of control, is a programming error and aborts.
+// or for the wrong kind of control, is a programming error and aborts. The template must
+// outlive the dialog.
 //
 // Enter never closes the dialog or presses a button: it runs the focused control's EnterKey
 // handler, if the message map has one, and is discarded. Only a template with a default push
@@ -32,7 +33,6 @@ public:
     explicit TemplateDialog(const resources::DialogTemplate& dialogTemplate,
                             QWidget* parent = nullptr);
 
-    const resources::DialogTemplate& dialogTemplate() const { return m_template; }
     DialogBaseUnits baseUnits() const { return m_baseUnits; }
 
     void setMessageMap(MessageMap messageMap);

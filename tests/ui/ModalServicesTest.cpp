@@ -98,6 +98,7 @@ private slots:
         TemplateDialog third(resources::PasswordPromptTemplate());
         QCOMPARE(runner.run(third), int(QDialog::Rejected)); // no script left
         QVERIFY(!third.isVisible());
+        QCOMPARE(runner.scriptsLeft(), 0u);
         QCOMPARE(runner.dialogsRun(), 3);
         QCOMPARE(runner.unfinished(), 2);
     }
