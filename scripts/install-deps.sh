@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev
     libcli11-dev nlohmann-json3-dev
     iproute2 procps
-    xvfb xauth fonts-noto-cjk
+    xvfb xauth fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
     libbenchmark-dev
 )

@@ -1,0 +1,33 @@
+#include "DialogTemplates.h"
+
+namespace nimbrax::resources {
+namespace {
+
+using enum ControlKind;
+
+constexpr ControlTemplate kControls[] = {
+    {kNoControlId, Icon, 0, "", 14, 14, 20, 20},
+    {1000, LeftText, StyleNoPrefix | StyleGroup, "NimbraxDetectorNew, 버전 1.0", 42, 14, 114, 8},
+    {kNoControlId, LeftText, StyleGroup, "Copyright (C) (주)토르바네", 42, 26, 114, 8},
+    {1, DefaultPushButton, StyleGroup | StyleTabStop, "확인", 113, 41, 50, 14},
+};
+
+constexpr DialogTemplate kTemplate{
+    kAboutBoxTemplateId,
+    "NimbraxDetectorNew 정보",
+    "MS Shell Dlg",
+    9,
+    170,
+    62,
+    WindowPopup | WindowCaption | WindowSystemMenu | WindowModalFrame | WindowSetFont |
+        WindowFixedSystemFont,
+    kControls,
+};
+
+} // namespace
+
+const DialogTemplate& AboutBoxTemplate() {
+    return kTemplate;
+}
+
+} // namespace nimbrax::resources

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "DialogTemplate.h"
+
+namespace nimbrax::resources {
+
+inline constexpr int kAboutBoxTemplateId = 100;
+inline constexpr int kMainWindowTemplateId = 102;
+inline constexpr int kPasswordChangeTemplateId = 130;
+inline constexpr int kPasswordPromptTemplateId = 132;
+
+const DialogTemplate& MainWindowTemplate();
+const DialogTemplate& AboutBoxTemplate();
+const DialogTemplate& PasswordPromptTemplate();
+const DialogTemplate& PasswordChangeTemplate();
+
+} // namespace nimbrax::resources

@@ -1,0 +1,40 @@
+#include "DialogTemplates.h"
+
+namespace nimbrax::resources {
+namespace {
+
+using enum ControlKind;
+
+constexpr std::uint32_t kPasswordEdit =
+    StyleBorder | StylePassword | StyleAutoHScroll | StyleTabStop;
+
+constexpr ControlTemplate kControls[] = {
+    {kNoControlId, LeftText, 0, "현재 비밀번호", 43, 25, 45, 8},
+    {kNoControlId, LeftText, 0, "새 비밀번호", 49, 41, 38, 8},
+    {kNoControlId, LeftText, 0, "새 비밀번호 확인", 35, 58, 54, 8},
+    {1015, Edit, kPasswordEdit, "", 93, 23, 83, 12},
+    {1017, Edit, kPasswordEdit, "", 93, 39, 83, 12},
+    {1018, Edit, kPasswordEdit, "", 93, 55, 83, 12},
+    {1016, PushButton, StyleMultiLine | StyleTabStop, "적용 및 저장", 201, 37, 49, 14},
+    {1019, PushButton, StyleTabStop, "닫   기", 99, 102, 75, 12},
+    {kNoControlId, GroupBox, 0, "", 9, 5, 258, 82},
+};
+
+constexpr DialogTemplate kTemplate{
+    kPasswordChangeTemplateId,
+    "비밀번호 변경",
+    "Microsoft Sans Serif",
+    10,
+    274,
+    136,
+    WindowPopup | WindowCaption | WindowSystemMenu | WindowModalFrame,
+    kControls,
+};
+
+} // namespace
+
+const DialogTemplate& PasswordChangeTemplate() {
+    return kTemplate;
+}
+
+} // namespace nimbrax::resources

@@ -1,0 +1,37 @@
+#include "DialogTemplates.h"
+
+namespace nimbrax::resources {
+namespace {
+
+using enum ControlKind;
+
+constexpr std::uint32_t kPasswordEdit =
+    StyleBorder | StylePassword | StyleAutoHScroll | StyleTabStop;
+
+constexpr ControlTemplate kControls[] = {
+    {1004, PushButton, StyleTabStop, "OK", 55, 71, 37, 11},
+    {1005, PushButton, StyleTabStop, "CANCEL", 122, 71, 37, 11},
+    {1017, LeftText, 0, "ID", 57, 19, 8, 8},
+    {kNoControlId, LeftText, 0, "Password", 34, 37, 32, 8},
+    {1006, Edit, kPasswordEdit, "", 73, 17, 75, 12},
+    {1007, Edit, kPasswordEdit, "", 73, 36, 75, 12},
+};
+
+constexpr DialogTemplate kTemplate{
+    kPasswordPromptTemplateId,
+    "Password",
+    "Microsoft Sans Serif",
+    10,
+    207,
+    110,
+    WindowPopup | WindowCaption | WindowSystemMenu | WindowModalFrame,
+    kControls,
+};
+
+} // namespace
+
+const DialogTemplate& PasswordPromptTemplate() {
+    return kTemplate;
+}
+
+} // namespace nimbrax::resources

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string_view>
+
+namespace nimbrax::resources {
+
+// The numbered user-facing texts, UTF-8. An unknown number gives the empty text.
+std::string_view StringText(int id);
+
+} // namespace nimbrax::resources

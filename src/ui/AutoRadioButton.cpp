@@ -1,0 +1,23 @@
+#include "AutoRadioButton.h"
+
+#include <QButtonGroup>
+
+namespace nimbrax::ui {
+
+AutoRadioButton::AutoRadioButton(const QString& text, QWidget* parent)
+    : QRadioButton(text, parent) {
+    setAutoExclusive(false);
+}
+
+void AutoRadioButton::nextCheckState() {
+    setChecked(true);
+    if (QButtonGroup* buttons = group()) {
+        for (QAbstractButton* other : buttons->buttons()) {
+            if (other != this) {
+                other->setChecked(false);
+            }
+        }
+    }
+}
+
+} // namespace nimbrax::ui

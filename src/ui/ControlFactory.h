@@ -1,0 +1,12 @@
+#pragma once
+
+#include "resources/DialogTemplate.h"
+
+class QWidget;
+
+namespace nimbrax::ui {
+
+// Creates the widget of a template control with its text and styles, not yet placed.
+QWidget* CreateControl(const resources::ControlTemplate& control, QWidget* parent);
+
+} // namespace nimbrax::ui

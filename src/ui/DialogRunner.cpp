@@ -1,0 +1,11 @@
+#include "DialogRunner.h"
+
+#include <QDialog>
+
+namespace nimbrax::ui {
+
+int ModalDialogRunner::run(QDialog& dialog) {
+    return dialog.exec();
+}
+
+} // namespace nimbrax::ui

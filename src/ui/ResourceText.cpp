@@ -1,0 +1,15 @@
+#include "ResourceText.h"
+
+#include "resources/StringTable.h"
+
+namespace nimbrax::ui {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString ResourceText(int id) {
+    return FromUtf8(resources::StringText(id));
+}
+
+} // namespace nimbrax::ui

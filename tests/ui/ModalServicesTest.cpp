@@ -1,0 +1,117 @@
+#include "OffscreenTestMain.h"
+#include "RecordingMessageBoxes.h"
+#include "ScriptedDialogRunner.h"
+#include "resources/DialogTemplates.h"
+#include "ui/DialogRunner.h"
+#include "ui/MessageBoxes.h"
+#include "ui/TemplateDialog.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using namespace nimbrax;
+using ui::TemplateDialog;
+
+namespace {
+
+// Runs check on the modal window once it is up, then lets finish close it.
+void WhenModalShows(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check = std::move(check)] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            check(modal);
+        }
+    });
+    poll->start();
+}
+
+} // namespace
+
+class ModalServicesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void messageBoxIsModalWithOkAndTheApplicationName() {
+        TemplateDialog owner(resources::PasswordPromptTemplate());
+        owner.show();
+        QString caption;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        Qt::TextFormat format = Qt::AutoText;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            buttons = box->standardButtons();
+            format = box->textFormat();
+            box->button(QMessageBox::Ok)->click();
+        });
+
+        ui::ModalMessageBoxes boxes;
+        boxes.showString(&owner, 137);
+
+        QCOMPARE(caption, QStringLiteral("nimbrax-detector"));
+        QCOMPARE(text, QStringLiteral("Nimbrax Eluk™ 비밀번호 오류입니다."));
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
+    void modalRunnerReturnsTheDialogResult_data() {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("rejected") << false;
+    }
+    void modalRunnerReturnsTheDialogResult() {
+        QFETCH(bool, accept);
+        TemplateDialog dialog(resources::PasswordChangeTemplate());
+        WhenModalShows([&](QWidget* modal) {
+            QCOMPARE(modal, &dialog);
+            accept ? dialog.accept() : dialog.reject();
+        });
+        ui::ModalDialogRunner runner;
+        QCOMPARE(runner.run(dialog), accept ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+
+    void scriptedRunnerLetsAScriptAnswer() {
+        ui::testing::ScriptedDialogRunner runner;
+        runner.enqueue([](QDialog& dialog) {
+            auto& prompt = static_cast<TemplateDialog&>(dialog);
+            QVERIFY(prompt.isVisible());
+            prompt.edit(1007)->setText(QStringLiteral("비밀"));
+            prompt.accept();
+        });
+        TemplateDialog first(resources::PasswordPromptTemplate());
+        QCOMPARE(runner.run(first), int(QDialog::Accepted));
+        QCOMPARE(first.edit(1007)->text(), QStringLiteral("비밀"));
+
+        runner.enqueue([](QDialog&) {}); // leaves the dialog open
+        TemplateDialog second(resources::PasswordPromptTemplate());
+        QCOMPARE(runner.run(second), int(QDialog::Rejected));
+        TemplateDialog third(resources::PasswordPromptTemplate());
+        QCOMPARE(runner.run(third), int(QDialog::Rejected)); // no script left
+        QVERIFY(!third.isVisible());
+        QCOMPARE(runner.scriptsLeft(), 0u);
+        QCOMPARE(runner.dialogsRun(), 3);
+        QCOMPARE(runner.unfinished(), 2);
+    }
+
+    void recordingBoxesKeepTheTextsInOrder() {
+        ui::testing::RecordingMessageBoxes boxes;
+        boxes.showString(nullptr, 112);
+        boxes.show(nullptr, QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)"));
+        QCOMPARE(boxes.texts(),
+                 (QStringList{QStringLiteral("선택된 서버가 없습니다."),
+                              QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)")}));
+    }
+};
+
+NIMBRAX_OFFSCREEN_TEST_MAIN(ModalServicesTest)
+#include "ModalServicesTest.moc"

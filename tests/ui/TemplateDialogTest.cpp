@@ -1,0 +1,495 @@
+#include "ui/TemplateDialog.h"
+
+#include "OffscreenTestMain.h"
+#include "resources/DialogTemplates.h"
+#include "ui/DeviceListView.h"
+#include "ui/IpAddressEdit.h"
+#include "ui/ResourceText.h"
+#include "ui/TemplateFont.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+using namespace nimbrax;
+using resources::ControlKind;
+using resources::ControlTemplate;
+using resources::DialogTemplate;
+using ui::TemplateDialog;
+
+namespace {
+
+const DialogTemplate& TemplateById(int id) {
+    switch (id) {
+    case resources::kAboutBoxTemplateId:
+        return resources::AboutBoxTemplate();
+    case resources::kPasswordChangeTemplateId:
+        return resources::PasswordChangeTemplate();
+    case resources::kPasswordPromptTemplateId:
+        return resources::PasswordPromptTemplate();
+    default:
+        return resources::MainWindowTemplate();
+    }
+}
+
+void AddTemplateRows() {
+    QTest::addColumn<int>("templateId");
+    QTest::newRow("main window") << resources::kMainWindowTemplateId;
+    QTest::newRow("about box") << resources::kAboutBoxTemplateId;
+    QTest::newRow("password prompt") << resources::kPasswordPromptTemplateId;
+    QTest::newRow("password change") << resources::kPasswordChangeTemplateId;
+}
+
+// The widget a control's kind must produce, with its kind-specific styles.
+bool HasKind(QWidget* widget, const ControlTemplate& control) {
+    const auto* button = qobject_cast<QPushButton*>(widget);
+    const auto* edit = qobject_cast<QLineEdit*>(widget);
+    const auto* label = qobject_cast<QLabel*>(widget);
+    switch (control.kind) {
+    case ControlKind::PushButton:
+        return button != nullptr && !button->isDefault() && !button->autoDefault();
+    case ControlKind::DefaultPushButton:
+        return button != nullptr && button->isDefault() && !button->autoDefault();
+    case ControlKind::AutoRadioButton:
+        return qobject_cast<QRadioButton*>(widget) != nullptr;
+    case ControlKind::AutoCheckBox:
+        return qobject_cast<QCheckBox*>(widget) != nullptr;
+    case ControlKind::Edit:
+        return edit != nullptr && (edit->echoMode() == QLineEdit::Password) ==
+                                      ((control.style & resources::StylePassword) != 0);
+    case ControlKind::IpAddress:
+        return qobject_cast<ui::IpAddressEdit*>(widget) != nullptr;
+    case ControlKind::ListView:
+        return qobject_cast<ui::DeviceListView*>(widget) != nullptr;
+    case ControlKind::DropDownList:
+        return qobject_cast<QComboBox*>(widget) != nullptr &&
+               !qobject_cast<QComboBox*>(widget)->isEditable();
+    case ControlKind::LeftText:
+        return label != nullptr && (label->alignment() & Qt::AlignLeft) != 0;
+    case ControlKind::RightText:
+        return label != nullptr && (label->alignment() & Qt::AlignRight) != 0;
+    case ControlKind::GroupBox:
+        return qobject_cast<QGroupBox*>(widget) != nullptr;
+    case ControlKind::Icon:
+        return label != nullptr;
+    }
+    return false;
+}
+
+QString ShownText(QWidget* widget) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        return button->text();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text();
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        return group->title();
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    return {};
+}
+
+std::unique_ptr<TemplateDialog> ShownDialog(const DialogTemplate& dialogTemplate) {
+    auto dialog = std::make_unique<TemplateDialog>(dialogTemplate);
+    dialog->show();
+    dialog->activateWindow();
+    if (!QTest::qWaitForWindowActive(dialog.get())) {
+        qWarning("dialog %d did not become active", dialogTemplate.id);
+    }
+    return dialog;
+}
+
+bool IsFontInstalled(const QString& family) {
+    QFont font(family);
+    return QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
+}
+
+std::vector<QAbstractButton*> PushButtons(const TemplateDialog& dialog) {
+    std::vector<QAbstractButton*> buttons;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        buttons.push_back(button);
+    }
+    return buttons;
+}
+
+} // namespace
+
+class TemplateDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlHasItsKindIdTextAndPlace_data() { AddTemplateRows(); }
+    void everyControlHasItsKindIdTextAndPlace() {
+        QFETCH(int, templateId);
+        const DialogTemplate& dialogTemplate = TemplateById(templateId);
+        const TemplateDialog dialog(dialogTemplate);
+
+        QCOMPARE(dialog.windowTitle(), ui::FromUtf8(dialogTemplate.caption));
+        QCOMPARE(dialog.size(),
+                 ui::MapDialogRect(QRect(0, 0, dialogTemplate.width, dialogTemplate.height),
+                                   dialog.baseUnits())
+                     .size());
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+            const ControlTemplate& control = dialogTemplate.controls[i];
+            QWidget* widget = dialog.controlAt(i);
+            const QString where = QStringLiteral("control %1 (id %2)").arg(i).arg(control.id);
+            QVERIFY2(HasKind(widget, control), qPrintable(where));
+            QCOMPARE(ShownText(widget), ui::FromUtf8(control.text));
+            if (control.id != resources::kNoControlId) {
+                QCOMPARE(dialog.control(control.id), widget);
+            }
+            const QRect expected = ui::MapDialogRect(
+                QRect(control.x, control.y, control.width, control.height), dialog.baseUnits());
+            QCOMPARE(widget->pos(), expected.topLeft());
+            QCOMPARE(widget->width(), expected.width());
+            if (control.kind == ControlKind::LeftText || control.kind == ControlKind::RightText) {
+                QVERIFY(widget->height() >= expected.height());
+                QVERIFY(widget->height() >= widget->sizeHint().height()); // no line cut
+            } else if (control.kind != ControlKind::DropDownList) {
+                QCOMPARE(widget->height(), expected.height());
+            }
+        }
+    }
+
+    void tabVisitsTheTabStopsInTemplateOrder_data() { AddTemplateRows(); }
+    void tabVisitsTheTabStopsInTemplateOrder() {
+        QFETCH(int, templateId);
+        const DialogTemplate& dialogTemplate = TemplateById(templateId);
+        const auto dialog = ShownDialog(dialogTemplate);
+
+        std::vector<QWidget*> expected;
+        for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+            if ((dialogTemplate.controls[i].style & resources::StyleTabStop) != 0) {
+                QWidget* control = dialog->controlAt(i);
+                expected.push_back(control->focusProxy() ? control->focusProxy() : control);
+            }
+        }
+        expected.front()->setFocus(Qt::TabFocusReason);
+        std::vector<QWidget*> visited{QApplication::focusWidget()};
+        for (std::size_t i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.push_back(QApplication::focusWidget());
+        }
+        QCOMPARE(visited, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected.front());
+    }
+
+    void dialogUnitsMapEdgeByEdge_data() {
+        QTest::addColumn<QRect>("dialogUnits");
+        QTest::addColumn<int>("baseX");
+        QTest::addColumn<int>("baseY");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("find button, Arial 10")
+            << QRect(421, 17, 27, 12) << 8 << 15 << QRect(842, 32, 54, 22);
+        QTest::newRow("halves round away from zero")
+            << QRect(5, 6, 56, 8) << 7 << 14 << QRect(9, 11, 98, 14);
+        QTest::newRow("size follows the rounded edges")
+            << QRect(1, 1, 1, 1) << 6 << 12 << QRect(2, 2, 1, 1);
+    }
+    void dialogUnitsMapEdgeByEdge() {
+        QFETCH(QRect, dialogUnits);
+        QFETCH(int, baseX);
+        QFETCH(int, baseY);
+        QFETCH(QRect, pixels);
+        QCOMPARE(ui::MapDialogRect(dialogUnits, {baseX, baseY}), pixels);
+    }
+
+    void baseUnitsComeFromTheFontMetrics_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<int>("baseX");
+        QTest::addColumn<int>("baseY");
+        // Alphabet advances 394 and 364, heights 15 and 14 (ascent 12 or 11, descent 3).
+        QTest::newRow("Liberation Sans 13") << "Liberation Sans" << 13 << 8 << 15;
+        QTest::newRow("Liberation Sans 12") << "Liberation Sans" << 12 << 7 << 14;
+        // Alphabet advance 417, height 15.
+        QTest::newRow("DejaVu Sans 13") << "DejaVu Sans" << 13 << 8 << 15;
+    }
+    void baseUnitsComeFromTheFontMetrics() {
+        QFETCH(QString, family);
+        QFETCH(int, pixelSize);
+        QFETCH(int, baseX);
+        QFETCH(int, baseY);
+        if (!IsFontInstalled(family)) {
+            QSKIP("font not installed");
+        }
+        QFont font(family);
+        font.setPixelSize(pixelSize);
+        QCOMPARE(ui::BaseUnitsOf(font), (ui::DialogBaseUnits{baseX, baseY}));
+    }
+
+    void mainWindowIsLaidOutWithArialMetrics() {
+        if (!IsFontInstalled(QStringLiteral("Liberation Sans"))) {
+            QSKIP("no Arial-compatible font installed");
+        }
+        const TemplateDialog dialog(resources::MainWindowTemplate());
+        QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(dialog.font().pixelSize(), 13);
+        QCOMPARE(dialog.size(), QSize(928, 666));
+        QCOMPARE(dialog.control(1000)->geometry(), QRect(842, 32, 54, 22));
+        QCOMPARE(dialog.control(1001)->geometry(), QRect(8, 56, 908, 210));
+    }
+
+    void missingFontFallsBackToASansSerif() {
+        const QFont font = ui::TemplateFont("No Such Font Anywhere", 10);
+        QCOMPARE(font.pixelSize(), 13);
+        QVERIFY(!QFontInfo(font).family().isEmpty());
+        QCOMPARE(ui::TemplateFont("MS Shell Dlg", 9).pixelSize(), 12);
+        const ui::DialogBaseUnits units = ui::BaseUnitsOf(font);
+        QVERIFY(units.x > 0 && units.y > 0);
+    }
+
+    void radioButtonsFollowWindowsGroups() {
+        const auto dialog = ShownDialog(resources::MainWindowTemplate());
+        const auto checked = [&](int id) {
+            return dialog->button(id)->isChecked();
+        };
+        const auto click = [&](int id) {
+            QTest::mouseClick(dialog->button(id), Qt::LeftButton);
+        };
+
+        click(1007);
+        QVERIFY(checked(1007));
+        click(1029); // a group of its own
+        QVERIFY(checked(1029));
+        QVERIFY(checked(1007));
+        click(1050); // a group of its own
+        QVERIFY(checked(1050) && checked(1029) && checked(1007));
+        click(1008); // shares the group of 1007
+        QVERIFY(checked(1008));
+        QVERIFY(!checked(1007));
+        click(1008); // a click never turns an auto radio button off
+        QVERIFY(checked(1008));
+
+        click(1018);
+        click(1019);
+        QVERIFY(checked(1019));
+        QVERIFY(!checked(1018));
+        QVERIFY(!checked(1020));
+        QVERIFY(checked(1008)); // another group
+
+        // From code a button changes alone, in either direction.
+        dialog->button(1020)->setChecked(true);
+        QVERIFY(checked(1019) && checked(1020));
+        dialog->button(1020)->setChecked(false);
+        dialog->button(1019)->setChecked(false);
+        QVERIFY(!checked(1018) && !checked(1019) && !checked(1020));
+    }
+
+    void clickedRadioIsCheckedBeforeItsHandlerRuns() {
+        TemplateDialog dialog(resources::MainWindowTemplate());
+        dialog.button(1018)->setChecked(true);
+        std::vector<bool> seen;
+        dialog.setMessageMap(
+            {{1019, ui::Notification::Clicked, [&] {
+                  seen = {dialog.button(1018)->isChecked(), dialog.button(1019)->isChecked()};
+              }}});
+        QTest::mouseClick(dialog.button(1019), Qt::LeftButton);
+        QCOMPARE(seen, (std::vector<bool>{false, true}));
+    }
+
+    void enterNeitherClosesNorPresses_data() {
+        QTest::addColumn<int>("templateId");
+        QTest::addColumn<int>("focusId");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const int prompt = resources::kPasswordPromptTemplateId;
+        const int change = resources::kPasswordChangeTemplateId;
+        const int main = resources::kMainWindowTemplateId;
+        const int keypad = Qt::KeypadModifier;
+        QTest::newRow("password box, Return") << prompt << 1007 << int(Qt::Key_Return) << 0;
+        QTest::newRow("password box, keypad Enter")
+            << prompt << 1007 << int(Qt::Key_Enter) << keypad;
+        QTest::newRow("OK button, Return") << prompt << 1004 << int(Qt::Key_Return) << 0;
+        QTest::newRow("CANCEL button, Enter") << prompt << 1005 << int(Qt::Key_Enter) << keypad;
+        QTest::newRow("confirmation box, Return") << change << 1018 << int(Qt::Key_Return) << 0;
+        QTest::newRow("apply button, Return") << change << 1016 << int(Qt::Key_Return) << 0;
+        QTest::newRow("name edit, Return") << main << 1012 << int(Qt::Key_Return) << 0;
+        QTest::newRow("close button, Return") << main << 1006 << int(Qt::Key_Return) << 0;
+        QTest::newRow("IP field, Return") << main << 1003 << int(Qt::Key_Return) << 0;
+        QTest::newRow("adapter combo, Return") << main << 1033 << int(Qt::Key_Return) << 0;
+    }
+    void enterNeitherClosesNorPresses() {
+        QFETCH(int, templateId);
+        QFETCH(int, focusId);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto dialog = ShownDialog(TemplateById(templateId));
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
+        std::vector<std::unique_ptr<QSignalSpy>> clicks;
+        for (QAbstractButton* button : PushButtons(*dialog)) {
+            clicks.push_back(std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked));
+        }
+        QWidget* target = dialog->control(focusId);
+        target = target->focusProxy() ? target->focusProxy() : target;
+        target->setFocus();
+
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(finished.count(), 0);
+        for (const auto& spy : clicks) {
+            QCOMPARE(spy->count(), 0);
+        }
+    }
+
+    void enterRunsTheFocusedControlsHandlerOnly() {
+        const auto dialog = ShownDialog(resources::PasswordPromptTemplate());
+        int checks = 0;
+        dialog->setMessageMap({{1007, ui::Notification::EnterKey, [&] {
+                                    ++checks;
+                                }}});
+
+        QTest::keyClick(dialog->edit(1006), Qt::Key_Return);
+        QTest::keyClick(dialog->button(1004), Qt::Key_Return);
+        QCOMPARE(checks, 0);
+        QTest::keyClick(dialog->edit(1007), Qt::Key_Return);
+        QTest::keyClick(dialog->edit(1007), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(checks, 2);
+        QVERIFY(dialog->isVisible());
+    }
+
+    void enterPressesTheAboutBoxDefaultButton() {
+        const auto dialog = ShownDialog(resources::AboutBoxTemplate());
+        QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+        dialog->setMessageMap({{1, ui::Notification::Clicked, [&] {
+                                    dialog->accept();
+                                }}});
+        QTest::keyClick(dialog.get(), Qt::Key_Return);
+        QCOMPARE(accepted.count(), 1);
+    }
+
+    void escapeAndCloseBoxReject_data() {
+        QTest::addColumn<int>("focusId");
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Escape in the password box") << 1007 << false;
+        QTest::newRow("Escape on the OK button") << 1004 << false;
+        QTest::newRow("close box") << 1007 << true;
+    }
+    void escapeAndCloseBoxReject() {
+        QFETCH(int, focusId);
+        QFETCH(bool, closeBox);
+        const auto dialog = ShownDialog(resources::PasswordPromptTemplate());
+        QSignalSpy rejected(dialog.get(), &QDialog::rejected);
+        dialog->control(focusId)->setFocus();
+        if (closeBox) {
+            QVERIFY(dialog->close());
+        } else {
+            QTest::keyClick(dialog->control(focusId), Qt::Key_Escape);
+        }
+        QCOMPARE(rejected.count(), 1);
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!dialog->isVisible());
+    }
+
+    void messageMapGetsEachNotificationWithItsItem() {
+        const auto dialog = ShownDialog(resources::MainWindowTemplate());
+        std::vector<std::pair<int, int>> calls; // control id, item
+        const auto record = [&](int id) {
+            return [&calls, id](int item) {
+                calls.emplace_back(id, item);
+            };
+        };
+        dialog->setMessageMap({
+            {1000, ui::Notification::Clicked, record(1000)},
+            {1011, ui::Notification::Clicked, record(1011)},
+            {1033, ui::Notification::SelectionChange, record(1033)},
+            {1001, ui::Notification::ItemChanged, record(1001)},
+        });
+        QComboBox* adapters = dialog->comboBox(1033);
+        adapters->insertItem(0, QStringLiteral("192.168.0.10     first"));
+        adapters->insertItem(1, QStringLiteral("10.0.0.5     second"));
+        adapters->setCurrentIndex(0); // from code: no notification
+        ui::DeviceListView* list = dialog->deviceList(1001);
+        list->setColumns({{QStringLiteral("NO"), 50}});
+        list->setRows({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}});
+
+        QTest::mouseClick(dialog->button(1000), Qt::LeftButton);
+        QTest::mouseClick(dialog->button(1011), Qt::LeftButton);
+        QTest::mouseClick(dialog->button(1006), Qt::LeftButton); // not in the table
+        QTest::keyClick(adapters, Qt::Key_Down);
+        list->selectRow(2);
+
+        QCOMPARE(calls.at(0), std::make_pair(1000, -1));
+        QCOMPARE(calls.at(1), std::make_pair(1011, -1));
+        QCOMPARE(calls.at(2), std::make_pair(1033, 1));
+        QVERIFY(calls.size() > 3);
+        for (std::size_t i = 3; i < calls.size(); ++i) {
+            QCOMPARE(calls[i], std::make_pair(1001, 2));
+        }
+    }
+
+    void accessorsReachControlsById() {
+        TemplateDialog dialog(resources::MainWindowTemplate());
+        dialog.setControlText(1014, ui::ResourceText(141));
+        QCOMPARE(dialog.controlText(1014), QStringLiteral("서버주소"));
+        QCOMPARE(dialog.label(1022)->text(), QStringLiteral("Nimbrax Orvo주소2"));
+
+        dialog.setControlShown(1051, false);
+        QVERIFY(!dialog.isControlShown(1051));
+        QVERIFY(dialog.isControlShown(1023)); // also while the dialog is not shown
+        dialog.setControlEnabled(1010, false);
+        QVERIFY(!dialog.isControlEnabled(1010));
+        QVERIFY(!dialog.edit(1010)->isEnabled());
+
+        dialog.edit(1009)->setReadOnly(true);
+        QVERIFY(dialog.edit(1009)->isReadOnly());
+        QComboBox* group = dialog.comboBox(1051);
+        QCOMPARE(group->currentIndex(), -1);
+        group->insertItem(0, QStringLiteral("0"));
+        QCOMPARE(dialog.controlText(1051), QStringLiteral("0"));
+        group->setCurrentIndex(-1);
+        QCOMPARE(dialog.controlText(1051), QString());
+
+        dialog.ipAddress(1003)->setPackedAddress(0xC0A8000Au);
+        QCOMPARE(dialog.ipAddress(1003)->address(), (ui::IpAddressEdit::Octets{192, 168, 0, 10}));
+    }
+
+    void textsAndFramesLetClicksThroughToTheControlsUnderThem() {
+        const auto dialog = ShownDialog(resources::MainWindowTemplate());
+        // The group box around the wired addresses comes after them in the template.
+        for (int id : {1003, 1004, 1005, 1009, 1011, 1012}) {
+            QWidget* control = dialog->control(id);
+            QWidget* hit = dialog->childAt(control->geometry().center());
+            QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(QString::number(id)));
+        }
+    }
+
+    void templateStylesSetTheStartState() {
+        using enum ControlKind;
+        static constexpr ControlTemplate kControls[] = {
+            {10, Edit, resources::StyleReadOnly | resources::StyleTabStop, "seen", 5, 5, 60, 12},
+            {11, Edit, resources::StylePassword | resources::StyleBorder, "", 5, 20, 60, 12},
+            {12, PushButton, resources::StyleDisabled, "off", 5, 35, 40, 12},
+            {13, AutoCheckBox, resources::StyleHidden, "gone", 5, 50, 40, 8},
+        };
+        static constexpr DialogTemplate kTemplate{
+            900, "styles", "Arial", 10, 100, 70, resources::WindowCaption, kControls};
+        const TemplateDialog dialog(kTemplate);
+        QVERIFY(dialog.edit(10)->isReadOnly());
+        QVERIFY(!dialog.edit(10)->hasFrame());
+        QCOMPARE(dialog.edit(11)->echoMode(), QLineEdit::Password);
+        QVERIFY(dialog.edit(11)->hasFrame());
+        QVERIFY(!dialog.isControlEnabled(12));
+        QVERIFY(dialog.isControlEnabled(10));
+        QVERIFY(!dialog.isControlShown(13));
+        QVERIFY(dialog.isControlShown(12));
+    }
+};
+
+NIMBRAX_OFFSCREEN_TEST_MAIN(TemplateDialogTest)
+#include "TemplateDialogTest.moc"
