@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
+#include "ui/message_boxes.h"
 
-#include "ResourceText.h"
+#include "ui/resource_text.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,6 +1,5 @@
-#include "ui/IpAddressEdit.h"
-
-#include "OffscreenTestMain.h"
+#include "offscreen_test_main.h"
+#include "ui/ip_address_edit.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -94,4 +93,4 @@ private slots:
 };
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(IpAddressEditTest)
-#include "IpAddressEditTest.moc"
+#include "ip_address_edit_test.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MessageBoxes.h"
+#include "ui/message_boxes.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "MessageMap.h"
+#include "ui/message_map.h"
 
 #include <algorithm>
 

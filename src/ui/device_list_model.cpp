@@ -1,4 +1,4 @@
-#include "DeviceListModel.h"
+#include "ui/device_list_model.h"
 
 namespace nimbrax::ui {
 

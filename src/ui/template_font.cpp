@@ -1,6 +1,6 @@
-#include "TemplateFont.h"
+#include "ui/template_font.h"
 
-#include "ResourceText.h"
+#include "ui/resource_text.h"
 
 #include <QStringList>
 #include <algorithm>

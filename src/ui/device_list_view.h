@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeviceListModel.h"
+#include "ui/device_list_model.h"
 
 #include <QTableView>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "IpAddressEdit.h"
+#include "ui/ip_address_edit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

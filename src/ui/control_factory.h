@@ -1,6 +1,6 @@
 #pragma once
 
-#include "resources/DialogTemplate.h"
+#include "resources/dialog_template.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DialogUnits.h"
-#include "MessageMap.h"
-#include "resources/DialogTemplate.h"
+#include "resources/dialog_template.h"
+#include "ui/dialog_units.h"
+#include "ui/message_map.h"
 
 #include <QDialog>
 #include <vector>

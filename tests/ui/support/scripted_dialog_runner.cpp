@@ -1,4 +1,4 @@
-#include "ScriptedDialogRunner.h"
+#include "scripted_dialog_runner.h"
 
 #include <QDialog>
 

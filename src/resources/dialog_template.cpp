@@ -1,4 +1,4 @@
-#include "DialogTemplate.h"
+#include "dialog_template.h"
 
 #include <algorithm>
 

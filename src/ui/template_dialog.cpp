@@ -1,10 +1,10 @@
-#include "TemplateDialog.h"
+#include "ui/template_dialog.h"
 
-#include "ControlFactory.h"
-#include "DeviceListView.h"
-#include "IpAddressEdit.h"
-#include "ResourceText.h"
-#include "TemplateFont.h"
+#include "ui/control_factory.h"
+#include "ui/device_list_view.h"
+#include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
+#include "ui/template_font.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

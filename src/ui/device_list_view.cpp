@@ -1,4 +1,4 @@
-#include "DeviceListView.h"
+#include "ui/device_list_view.h"
 
 #include <QEvent>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "RecordingMessageBoxes.h"
+#include "recording_message_boxes.h"
 
 namespace nimbrax::ui::testing {
 

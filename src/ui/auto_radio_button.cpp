@@ -1,4 +1,4 @@
-#include "AutoRadioButton.h"
+#include "ui/auto_radio_button.h"
 
 #include <QButtonGroup>
 

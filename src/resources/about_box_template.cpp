@@ -1,4 +1,4 @@
-#include "DialogTemplates.h"
+#include "dialog_templates.h"
 
 namespace nimbrax::resources {
 namespace {

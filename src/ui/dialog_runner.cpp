@@ -1,4 +1,4 @@
-#include "DialogRunner.h"
+#include "ui/dialog_runner.h"
 
 #include <QDialog>
 

@@ -1,10 +1,10 @@
-#include "OffscreenTestMain.h"
-#include "RecordingMessageBoxes.h"
-#include "ScriptedDialogRunner.h"
-#include "resources/DialogTemplates.h"
-#include "ui/DialogRunner.h"
-#include "ui/MessageBoxes.h"
-#include "ui/TemplateDialog.h"
+#include "offscreen_test_main.h"
+#include "recording_message_boxes.h"
+#include "resources/dialog_templates.h"
+#include "scripted_dialog_runner.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
+#include "ui/template_dialog.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -114,4 +114,4 @@ private slots:
 };
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(ModalServicesTest)
-#include "ModalServicesTest.moc"
+#include "modal_services_test.moc"

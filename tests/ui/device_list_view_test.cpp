@@ -1,6 +1,5 @@
-#include "ui/DeviceListView.h"
-
-#include "OffscreenTestMain.h"
+#include "offscreen_test_main.h"
+#include "ui/device_list_view.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -122,4 +121,4 @@ private:
 };
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(DeviceListViewTest)
-#include "DeviceListViewTest.moc"
+#include "device_list_view_test.moc"

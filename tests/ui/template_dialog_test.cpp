@@ -1,11 +1,10 @@
-#include "ui/TemplateDialog.h"
-
-#include "OffscreenTestMain.h"
-#include "resources/DialogTemplates.h"
-#include "ui/DeviceListView.h"
-#include "ui/IpAddressEdit.h"
-#include "ui/ResourceText.h"
-#include "ui/TemplateFont.h"
+#include "offscreen_test_main.h"
+#include "resources/dialog_templates.h"
+#include "ui/device_list_view.h"
+#include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
+#include "ui/template_dialog.h"
+#include "ui/template_font.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -492,4 +491,4 @@ private slots:
 };
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(TemplateDialogTest)
-#include "TemplateDialogTest.moc"
+#include "template_dialog_test.moc"

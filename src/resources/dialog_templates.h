@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DialogTemplate.h"
+#include "dialog_template.h"
 
 namespace nimbrax::resources {
 

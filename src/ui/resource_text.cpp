@@ -1,6 +1,6 @@
-#include "ResourceText.h"
+#include "ui/resource_text.h"
 
-#include "resources/StringTable.h"
+#include "resources/string_table.h"
 
 namespace nimbrax::ui {
 

@@ -1,4 +1,4 @@
-#include "DialogUnits.h"
+#include "ui/dialog_units.h"
 
 #include <QFontMetrics>
 #include <cmath>

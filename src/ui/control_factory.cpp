@@ -1,9 +1,9 @@
-#include "ControlFactory.h"
+#include "ui/control_factory.h"
 
-#include "AutoRadioButton.h"
-#include "DeviceListView.h"
-#include "IpAddressEdit.h"
-#include "ResourceText.h"
+#include "ui/auto_radio_button.h"
+#include "ui/device_list_view.h"
+#include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
 
 #include <QApplication>
 #include <QCheckBox>

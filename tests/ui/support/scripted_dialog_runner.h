@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/DialogRunner.h"
+#include "ui/dialog_runner.h"
 
 #include <deque>
 #include <functional>

@@ -1,5 +1,5 @@
-#include "resources/DialogTemplates.h"
-#include "resources/StringTable.h"
+#include "resources/dialog_templates.h"
+#include "resources/string_table.h"
 
 #include <gtest/gtest.h>
 #include <set>
