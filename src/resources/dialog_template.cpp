@@ -1,4 +1,4 @@
-#include "dialog_template.h"
+#include "resources/dialog_template.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialog_template.h"
+#include "resources/dialog_template.h"
 
 namespace nimbrax::resources {
 

@@ -1,0 +1,67 @@
+#include "password/changepass_dlg.h"
+
+#include "protocol/build_result.h"
+#include "protocol/text_conversion.h"
+#include "resources/dialog_templates.h"
+#include "resources/input_messages.h"
+#include "ui/message_boxes.h"
+#include "ui/resource_text.h"
+
+#include <QLineEdit>
+
+namespace nimbrax::password {
+namespace {
+
+constexpr int kCurrentBox = 1015;
+constexpr int kApplyButton = 1016;
+constexpr int kNewBox = 1017;
+constexpr int kConfirmBox = 1018;
+constexpr int kCloseButton = 1019;
+constexpr int kWrongCurrentString = 104;
+constexpr int kConfirmMismatchString = 105;
+constexpr int kTooLongString = 106;
+
+} // namespace
+
+CChangepassDlg::CChangepassDlg(ui::MessageBoxes& messageBoxes, QWidget* parent)
+    : TemplateDialog(resources::PasswordChangeTemplate(), parent)
+    , m_messageBoxes(messageBoxes) {
+    setMessageMap({
+        {kApplyButton, ui::Notification::Clicked,
+         [this] {
+             ApplyPasswordChange();
+         }},
+        {kCloseButton, ui::Notification::Clicked,
+         [this] {
+             reject();
+         }},
+    });
+}
+
+void CChangepassDlg::ApplyPasswordChange() {
+    const std::string current = edit(kCurrentBox)->text().toStdString();
+    const std::string typedNew = edit(kNewBox)->text().toStdString();
+    const std::string confirmation = edit(kConfirmBox)->text().toStdString();
+    if (current != m_strCurrent) {
+        m_messageBoxes.showString(this, kWrongCurrentString);
+        return;
+    }
+    if (typedNew != confirmation) {
+        m_messageBoxes.showString(this, kConfirmMismatchString);
+        return;
+    }
+    if (protocol::CharacterCount(typedNew) > protocol::kPasswordMaxChars) {
+        m_messageBoxes.showString(this, kTooLongString);
+        return;
+    }
+    // The device would receive a '?' for such a character and the user could never type
+    // that password again.
+    if (!protocol::TextToAnsi(typedNew)) {
+        m_messageBoxes.show(this, ui::FromUtf8(resources::UnencodableTextMessage("새 비밀번호")));
+        return;
+    }
+    m_strNew = typedNew;
+    accept();
+}
+
+} // namespace nimbrax::password

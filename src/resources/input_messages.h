@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Messages for input the tool refuses beyond the numbered texts: values that would reach a
+// device as something other than what was typed.
+namespace nimbrax::resources {
+
+inline constexpr std::string_view kInvalidRelayAddressMessage =
+    "중계서버(감시대상) 주소 입력이 잘못되었습니다.";
+
+// fieldLabel: the field as the form names it, e.g. "Name".
+std::string UnencodableTextMessage(std::string_view fieldLabel);
+
+} // namespace nimbrax::resources
