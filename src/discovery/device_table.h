@@ -24,7 +24,6 @@ public:
 
     std::size_t count() const { return m_count.load(std::memory_order_acquire); }
     std::size_t recordSize() const { return m_recordSize; }
-    std::size_t maxRecords() const { return m_maxRecords; }
 
     // The stored reply in slot index; empty when index is not below count().
     protocol::ByteView record(std::size_t index) const;

@@ -22,11 +22,6 @@ void WakeEvent::Signal() {
     [[maybe_unused]] const ssize_t written = write(m_fd, &one, sizeof one);
 }
 
-bool WakeEvent::isSignalled() const {
-    pollfd entry{m_fd, POLLIN, 0};
-    return poll(&entry, 1, 0) == 1;
-}
-
 WaitOutcome WaitReadableOrWoken(int socketFd, const WakeEvent& wake) {
     if (!wake.isValid()) {
         return WaitOutcome::Failed;

@@ -13,7 +13,6 @@ public:
 
     bool isValid() const { return m_fd >= 0; }
     void Signal();
-    bool isSignalled() const;
     int fd() const { return m_fd; }
 
 private:
