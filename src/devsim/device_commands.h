@@ -1,0 +1,23 @@
+#pragma once
+
+#include "devsim/simulated_device.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbrax::devsim {
+
+// What a device of the family does with a datagram it hears.
+struct CommandOutcome {
+    bool find = false;                                 // every device answers with its reply
+    std::optional<std::vector<protocol::Byte>> answer; // an acknowledgement to send
+    std::string log;                                   // what happened, for the log; may be empty
+};
+
+// Set and password commands change the device whose MAC they name; a UB, UB3 or UB Quin set
+// command only when the password it echoes is the device's current one.
+CommandOutcome HandleDatagram(protocol::DeviceFamily family, protocol::ByteView datagram,
+                              std::vector<SimulatedDevice>& devices);
+
+} // namespace nimbrax::devsim

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "devsim/simulated_device.h"
+
+#include <cstddef>
+#include <string>
+
+namespace nimbrax::devsim {
+
+// The deterministic device number index of a family: the same index always gives the same
+// MAC, addresses, name and password.
+SimulatedDevice MakeDefaultDevice(protocol::DeviceFamily family, std::size_t index);
+protocol::MacAddress DefaultMac(protocol::DeviceFamily family, std::size_t index);
+std::string DefaultPassword(std::size_t index); // "pw-<index>"
+
+} // namespace nimbrax::devsim

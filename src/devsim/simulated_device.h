@@ -1,0 +1,17 @@
+#pragma once
+
+#include "protocol/bytes.h"
+#include "protocol/device_family.h"
+
+#include <vector>
+
+namespace nimbrax::devsim {
+
+// A simulated device is its find reply: commands it takes rewrite fields of that reply.
+struct SimulatedDevice {
+    protocol::DeviceFamily family;
+    std::vector<protocol::Byte> reply;
+    bool raw = false; // bytes from a records file sent as they are; takes no commands
+};
+
+} // namespace nimbrax::devsim

@@ -1,0 +1,69 @@
+#include "devsim/simulator_options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace nimbrax::devsim {
+namespace {
+
+std::optional<std::vector<protocol::DeviceFamily>>
+FamiliesOf(const std::vector<std::string>& keys) {
+    std::vector<protocol::DeviceFamily> families;
+    for (const std::string& key : keys) {
+        const auto family = protocol::FamilyFromKey(key);
+        if (!family) {
+            return std::nullopt;
+        }
+        families.push_back(*family);
+    }
+    return families;
+}
+
+} // namespace
+
+ParsedOptions ParseOptions(int argc, char** argv) {
+    CLI::App app{"Answers like Nimbrax devices of one or more families, for tests and demos."};
+    SimulatorOptions options;
+    std::vector<std::string> familyKeys;
+    std::string reply = "broadcast";
+    unsigned delayMs = 0;
+    unsigned jitterMs = 0;
+    app.add_option("--family", familyKeys, "families to simulate: server, ub, ub3, quin")
+        ->delimiter(',');
+    app.add_option("--count", options.count, "deterministic devices per family")
+        ->capture_default_str();
+    app.add_option("--first-index", options.firstIndex, "number of the first deterministic device")
+        ->capture_default_str();
+    auto* where = app.add_option_group("where", "where the devices are");
+    where->add_option("--interface", options.interfaceName, "network interface, e.g. eth0");
+    where->add_option("--address", options.address, "IPv4 address of a local interface");
+    where->require_option(1);
+    app.add_option("--records", options.recordsPath, "JSON file of further devices");
+    app.add_option("--reply", reply, "answer by broadcast or unicast to the sender")
+        ->check(CLI::IsMember({"broadcast", "unicast"}))
+        ->capture_default_str();
+    app.add_option("--delay", delayMs, "milliseconds before each answer")->capture_default_str();
+    app.add_option("--jitter", jitterMs, "up to this many further milliseconds, at random")
+        ->capture_default_str();
+    app.add_option("--seed", options.seed, "seed of the jitter")->capture_default_str();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return {std::nullopt, app.exit(error)};
+    }
+    const auto families = FamiliesOf(familyKeys);
+    if (!families) {
+        std::cerr << "--family: use server, ub, ub3 or quin, separated by commas\n";
+        return {std::nullopt, 2};
+    }
+    if (families->empty() && options.recordsPath.empty()) {
+        std::cerr << "give --family or --records: there is nothing to simulate\n";
+        return {std::nullopt, 2};
+    }
+    options.families = *families;
+    options.reply = reply == "unicast" ? ReplyMode::Unicast : ReplyMode::Broadcast;
+    options.delay = std::chrono::milliseconds(delayMs);
+    options.jitter = std::chrono::milliseconds(jitterMs);
+    return {options, 0};
+}
+
+} // namespace nimbrax::devsim

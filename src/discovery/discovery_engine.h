@@ -1,0 +1,82 @@
+#pragma once
+
+#include "discovery/device_table.h"
+#include "discovery/notification.h"
+#include "discovery/receiver.h"
+#include "discovery/socket_failure.h"
+#include "platform/pause.h"
+#include "platform/udp_socket.h"
+#include "protocol/bytes.h"
+#include "protocol/device_family.h"
+
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace nimbrax::discovery {
+
+// The family sockets, receivers and device tables of one adapter. Every method runs on the
+// owner's thread; only the receivers run elsewhere, and they reach the owner through the
+// notification callback. Several engines may live at once, each on its own adapter.
+class DiscoveryEngine {
+public:
+    static constexpr std::chrono::milliseconds kFindStopWait{200};
+    static constexpr std::chrono::milliseconds kFindSettle{300};
+    static constexpr std::chrono::milliseconds kShutdownStopWait{100};
+
+    explicit DiscoveryEngine(Notify notify, platform::Pause& pause = platform::SystemPause());
+    // Ends every receiver and closes every socket, without the prescribed waits.
+    ~DiscoveryEngine();
+    DiscoveryEngine(const DiscoveryEngine&) = delete;
+    DiscoveryEngine& operator=(const DiscoveryEngine&) = delete;
+
+    // Creates the family sockets in family order; stops at the first that fails. Call once.
+    std::optional<SocketFailure> Startup();
+    // Ties every open, unbound family socket to the adapter holding adapterText's address
+    // and binds it to the family port; "0.0.0.0" binds every interface.
+    void BindFamilySockets(std::string_view adapterText);
+    // Ends the receivers, closes every socket and creates all four anew (unbound). A socket
+    // that cannot be created stays closed; the first such failure is returned.
+    std::optional<SocketFailure> RecreateFamilySockets();
+    // Sends to 255.255.255.255 at the family port from the adapter's address and the family
+    // port. False when nothing was sent (no bound socket, or the send failed).
+    bool BroadcastToFamily(protocol::DeviceFamily family, protocol::ByteView datagram);
+    // Ends the family's receiver, starts a fresh one over an empty table and broadcasts the
+    // find command. False, doing nothing, when the family has no open socket.
+    bool FindDevices(protocol::DeviceFamily family);
+    // Ends the family's receiver if one runs; the wait is spent only when it was running.
+    void StopReceiver(protocol::DeviceFamily family, std::chrono::milliseconds wait);
+    // Ends every receiver and closes every socket, with the prescribed waits.
+    void ShutdownDiscovery(std::chrono::milliseconds closeWait);
+
+    bool IsSocketOpen(protocol::DeviceFamily family) const;
+    bool IsBound(protocol::DeviceFamily family) const;
+    bool IsReceiverRunning(protocol::DeviceFamily family) const;
+    const DeviceTable& Table(protocol::DeviceFamily family) const;
+    DeviceTable& Table(protocol::DeviceFamily family);
+
+private:
+    struct FamilyState {
+        explicit FamilyState(protocol::DeviceFamily family)
+            : table(family) {}
+        platform::UdpSocket socket;
+        bool bound = false;
+        std::optional<platform::SendVia> via; // none: bound to every interface
+        std::unique_ptr<Receiver> receiver;
+        DeviceTable table;
+    };
+
+    FamilyState& State(protocol::DeviceFamily family);
+    const FamilyState& State(protocol::DeviceFamily family) const;
+    bool BindFamily(FamilyState& state, std::uint16_t port, std::optional<unsigned> interfaceIndex,
+                    const platform::Ipv4& address);
+    void CloseFamily(FamilyState& state);
+
+    Notify m_notify;
+    platform::Pause& m_pause;
+    std::array<FamilyState, 4> m_families;
+};
+
+} // namespace nimbrax::discovery

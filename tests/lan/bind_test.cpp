@@ -1,0 +1,51 @@
+#include "lan/lan_fixture.h"
+#include "support/eventually.h"
+
+namespace nimbrax::testing {
+namespace {
+
+using protocol::DeviceFamily;
+
+TEST_F(LanTest, BindSucceedsOnlyForAnAddressOfALocalAdapter) {
+    const struct {
+        std::string text;
+        bool binds;
+    } cases[] = {
+        {"", false},                // no adapter listed
+        {"10.7", false},            // four characters count as empty
+        {"1.2.3", false},           // five characters, but no dotted address
+        {"10.99.0.1", false},       // no adapter has it
+        {"255.255.255.255", false}, // names no local address
+        {m_bed.toolIp2, true},
+        {"0.0.0.0", true}, // every address
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        auto engine = MakeEngine(c.text);
+        const std::string line = c.binds ? "HHHHHHHHHHHHH Bind Success............. "
+                                         : "HHHHHHHHHHHHH Bind Error............. ";
+        EXPECT_EQ(m_debug.count(line + c.text), 1u);
+        for (DeviceFamily family : protocol::kFamilyOrder) {
+            EXPECT_TRUE(engine->IsSocketOpen(family));
+            EXPECT_EQ(engine->IsBound(family), c.binds);
+            EXPECT_EQ(engine->BroadcastToFamily(family, protocol::ByteView{}), c.binds);
+        }
+    }
+}
+
+TEST_F(LanTest, ABoundSocketIsNotMovedToAnotherAdapterUntilItIsRecreated) {
+    auto engine = MakeEngine(m_bed.toolIp1);
+    StartDevsim(m_bed.lan2Ns, m_bed.deviceIf2, {"--family", "ub", "--count", "1"});
+    engine->BindFamilySockets(m_bed.toolIp2);
+    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Error............. " + m_bed.toolIp2), 1u);
+
+    EXPECT_FALSE(engine->RecreateFamilySockets().has_value());
+    EXPECT_FALSE(engine->IsBound(DeviceFamily::UB));
+    engine->BindFamilySockets(m_bed.toolIp2);
+    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Success............. " + m_bed.toolIp2), 1u);
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
+    ASSERT_TRUE(Eventually([&] { return engine->Table(DeviceFamily::UB).count() == 1; }));
+}
+
+} // namespace
+} // namespace nimbrax::testing

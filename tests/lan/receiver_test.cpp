@@ -1,0 +1,162 @@
+#include "devsim/device_defaults.h"
+#include "discovery/receiver_lines.h"
+#include "lan/lan_fixture.h"
+#include "protocol/datagram_classifier.h"
+#include "protocol/server_protocol.h"
+#include "protocol/ub_protocol.h"
+#include "support/eventually.h"
+#include "support/hex.h"
+
+#include <algorithm>
+
+namespace nimbrax::testing {
+namespace {
+
+using protocol::Byte;
+using protocol::DeviceFamily;
+using protocol::Traits;
+
+std::string HexRecord(DeviceFamily family, const std::vector<Byte>& bytes) {
+    return "{\"family\": \"" + std::string(Traits(family).key) + "\", \"hex\": \"" + ToHex(bytes) +
+           "\"}";
+}
+
+// Datagrams a family's receiver must drop without stopping: wrong length, wrong tag, too
+// long for its buffer, a quit from the LAN, an empty one.
+std::vector<std::vector<Byte>> Junk(DeviceFamily family) {
+    const std::vector<Byte> reply = devsim::MakeDefaultDevice(family, 1).reply;
+    std::vector<Byte> shortReply(reply.begin(), reply.end() - 1);
+    std::vector<Byte> longReply = reply;
+    longReply.push_back(0);
+    std::vector<Byte> wrongTag = reply;
+    wrongTag[1] = 'S'; // server: a set command heard again; the others: "fSnd"
+    std::vector<std::vector<Byte>> junk{shortReply,
+                                        longReply,
+                                        wrongTag,
+                                        protocol::QuitCommand(family),
+                                        protocol::FindCommand(family),
+                                        {}};
+    if (family == DeviceFamily::Server) {
+        std::vector<Byte> badAck(protocol::server_layout::kAckSize, 0);
+        badAck[0] = protocol::server_layout::kStx;
+        badAck[1] = 'S';
+        badAck[protocol::server_layout::kAckEtx] = 0x04;
+        junk.push_back(badAck);
+    }
+    return junk;
+}
+
+TEST_F(LanTest, BadDatagramsChangeNothingAndTheReceiverGoesOn) {
+    auto engine = MakeEngine(m_bed.toolIp1);
+    std::string json = "[";
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        for (const auto& datagram : Junk(family)) {
+            json += HexRecord(family, datagram) + ",";
+        }
+        json += "{\"family\": \"" + std::string(Traits(family).key) + "\", \"index\": 5},";
+    }
+    json.back() = ']';
+    DevsimProcess& simulator =
+        StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--records", WriteRecords(json)});
+
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        SCOPED_TRACE(std::string(Traits(family).key));
+        ASSERT_TRUE(engine->FindDevices(family));
+        // The valid reply comes last over the same socket: storing it shows every bad one
+        // before it was survived.
+        ASSERT_TRUE(Eventually([&] { return engine->Table(family).count() == 1; }));
+        EXPECT_EQ(MacsIn(engine->Table(family), family), DefaultMacs(family, 5, 1));
+        EXPECT_EQ(m_notes.count(family, 0), 1u);
+        EXPECT_EQ(m_notes.count(family, 1), 0u);
+        EXPECT_TRUE(engine->IsReceiverRunning(family));
+        EXPECT_EQ(m_debug.count(discovery::LinesOf(family).quit), 0u);
+        EXPECT_EQ(m_debug.count(discovery::LinesOf(family).exit), 0u);
+    }
+    EXPECT_FALSE(simulator.lines().empty());
+}
+
+TEST_F(LanTest, AQuitFromLoopbackEndsTheReceiverOfTheEveryAddressAdapter) {
+    auto engine = MakeEngine("0.0.0.0");
+    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Success............. 0.0.0.0"), 1u);
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        SCOPED_TRACE(std::string(Traits(family).key));
+        ASSERT_TRUE(engine->FindDevices(family));
+        platform::UdpSocket tool;
+        ASSERT_EQ(tool.Open(), 0);
+        ASSERT_EQ(tool.SendTo(protocol::QuitCommand(family),
+                              {platform::Ipv4{127, 0, 0, 1}, Traits(family).port}),
+                  0);
+        ASSERT_TRUE(Eventually([&] { return !engine->IsReceiverRunning(family); }));
+        const auto lines = m_debug.lines();
+        const auto quit = std::ranges::find(lines, discovery::LinesOf(family).quit);
+        ASSERT_NE(quit, lines.end());
+        ASSERT_NE(quit + 1, lines.end());
+        EXPECT_EQ(*(quit + 1), discovery::LinesOf(family).exit);
+
+        // A receiver that ended by itself costs no stop wait, and the socket serves again.
+        m_pause.Clear();
+        ASSERT_TRUE(engine->FindDevices(family));
+        EXPECT_EQ(m_pause.waits(), std::vector<long>{300});
+        EXPECT_TRUE(engine->IsReceiverRunning(family));
+    }
+}
+
+TEST_F(LanTest, AcknowledgementsReachTheReceiversAndOnlyTheServerFamilysNotifies) {
+    auto engine = MakeEngine(m_bed.toolIp1);
+    DevsimProcess& simulator =
+        StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "server,ub", "--count", "1"});
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::Server));
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
+    ASSERT_TRUE(Eventually([&] {
+        return engine->Table(DeviceFamily::Server).count() == 1 &&
+               engine->Table(DeviceFamily::UB).count() == 1;
+    }));
+
+    const protocol::MacAddress serverMac = devsim::DefaultMac(DeviceFamily::Server, 0);
+    const auto set = protocol::BuildServerSetCommand(
+        'S', serverMac, {10, 77, 0, 50}, {10, 77, 0, 1}, {255, 255, 255, 0}, "024E58010000");
+    ASSERT_TRUE(engine->BroadcastToFamily(DeviceFamily::Server, set));
+    ASSERT_TRUE(Eventually([&] { return m_notes.count(DeviceFamily::Server, 1) == 1; }));
+    EXPECT_EQ(m_debug.count("HHHHH DetectorRecvThread recv S message .............."), 1u);
+
+    const protocol::UbRecord ub([&] {
+        protocol::UbRecord::Bytes bytes{};
+        std::ranges::copy(engine->Table(DeviceFamily::UB).record(0), bytes.begin());
+        return bytes;
+    }());
+    protocol::UbSettings settings;
+    settings.mac = ub.mac();
+    settings.ip = {10, 77, 0, 60};
+    settings.netmask = ub.netmask();
+    settings.name = "renamed";
+    settings.password = "not-the-password";
+    ASSERT_TRUE(
+        engine->BroadcastToFamily(DeviceFamily::UB, *protocol::BuildUbSetCommand(settings).packet));
+    settings.password = ub.passwordBytes();
+    ASSERT_TRUE(
+        engine->BroadcastToFamily(DeviceFamily::UB, *protocol::BuildUbSetCommand(settings).packet));
+    ASSERT_TRUE(Eventually([&] {
+        return m_debug.count("HHHHH DetectorRecvThreadUB recv sett message ..............") == 1;
+    }));
+    const std::string mac = "02:4e:58:02:00:00";
+    EXPECT_EQ(simulator.LinesStartingWith("refused SETT ub " + mac).size(), 1u);
+    EXPECT_EQ(simulator.LinesStartingWith("applied SETT ub " + mac).size(), 1u);
+    EXPECT_EQ(m_notes.count(DeviceFamily::UB, 1), 0u);
+
+    // The next find shows what the devices took.
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::Server));
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
+    ASSERT_TRUE(Eventually([&] {
+        return engine->Table(DeviceFamily::Server).count() == 1 &&
+               engine->Table(DeviceFamily::UB).count() == 1;
+    }));
+    const protocol::ByteView server = engine->Table(DeviceFamily::Server).record(0);
+    EXPECT_EQ(protocol::ReadArray<4>(server, protocol::server_layout::kIp),
+              (protocol::Ipv4Address{10, 77, 0, 50}));
+    const protocol::ByteView renamed = engine->Table(DeviceFamily::UB).record(0);
+    EXPECT_EQ(protocol::ReadArray<4>(renamed, protocol::ub_layout::kIp),
+              (protocol::Ipv4Address{10, 77, 0, 60}));
+}
+
+} // namespace
+} // namespace nimbrax::testing

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace nimbrax::testing {
+
+// Runs work on a helper thread that has joined the named network namespace; sockets opened
+// there stay in that namespace. False when the namespace cannot be entered.
+bool RunInNamespace(const std::string& name, const std::function<void()>& work);
+
+// The names and addresses of the bed made by tests/lan/testbed.sh, from its environment.
+struct TestBed {
+    std::string toolNs, lan1Ns, lan2Ns;
+    std::string toolIf1, toolIp1, deviceIf1, deviceIp1;
+    std::string toolIf2, toolIp2, deviceIf2, deviceIp2;
+};
+
+// Fails the current test when the process was not started by the test bed.
+const TestBed& Bed();
+
+} // namespace nimbrax::testing
