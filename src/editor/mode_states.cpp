@@ -1,0 +1,54 @@
+#include "editor/mode_states.h"
+
+#include "editor/control_ids.h"
+#include "editor/family_radios.h"
+#include "ui/resource_text.h"
+#include "ui/template_dialog.h"
+
+#include <QAbstractButton>
+#include <array>
+
+namespace nimbrax::editor {
+namespace {
+
+using protocol::DeviceFamily;
+using protocol::UbMode;
+
+constexpr std::array<ModeLayout, 3> kModeLayouts{{
+    {UbMode::Client, ids::kClientMode, 139, true, true},
+    {UbMode::Standalone, ids::kStandaloneMode, 140, true, false},
+    {UbMode::Server, ids::kServerMode, 141, false, false},
+}};
+
+} // namespace
+
+const ModeLayout& ModeLayoutOf(UbMode mode) {
+    return kModeLayouts.at(static_cast<std::size_t>(mode));
+}
+
+bool IsPortEnabled(DeviceFamily family, UbMode mode) {
+    return mode != UbMode::Server || family != DeviceFamily::UB;
+}
+
+void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
+    const ModeLayout& layout = ModeLayoutOf(mode);
+    if (!window.button(layout.radioId)->isChecked()) {
+        return;
+    }
+    // The mode radios are shown only for the I/O families, so some family is on.
+    const DeviceFamily family = CheckedFamily(window).value_or(DeviceFamily::UB);
+    window.setControlEnabled(ids::kRelayAddress, layout.relayAddressEnabled);
+    window.setControlEnabled(ids::kRelayPort, IsPortEnabled(family, mode));
+    window.setControlText(ids::kRelayAddressLabel, ui::ResourceText(layout.relayLabelString));
+    if (IsFamilyChecked(window, DeviceFamily::UBQuin)) {
+        window.setControlShown(ids::kGroup, layout.groupShown);
+        window.setControlShown(ids::kSecondAddressLabel, layout.groupShown);
+        if (layout.groupShown) {
+            window.setControlText(ids::kSecondAddressLabel, QString::fromLatin1(kGroupLabelText));
+        }
+    } else if (mode == UbMode::Client) {
+        window.setControlShown(ids::kGroup, false);
+    }
+}
+
+} // namespace nimbrax::editor
