@@ -1,0 +1,62 @@
+#include "app/application.h"
+
+#include "adapters/adapter_query.h"
+#include "app/application_icon.h"
+#include "app/main_window.h"
+#include "app/settings_profile.h"
+#include "platform/pause.h"
+#include "platform/single_instance_lock.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace nimbrax::app {
+namespace {
+
+// Qt would end with a terse fatal error and a core dump; say what is missing instead.
+bool HasDisplay() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
+    const platform::SingleInstanceLock instanceLock(instanceLockName);
+    if (!instanceLock.acquired()) {
+        services.messageBoxes.showString(nullptr, 107);
+        return kAlreadyRunning;
+    }
+    CNimbraxDetectorNewDlg window(services);
+    window.OnInitDialog();
+    services.dialogRunner.run(window);
+    return EXIT_SUCCESS;
+}
+
+int RunApplication(int argc, char** argv) {
+    if (!HasDisplay()) {
+        std::fputs("nimbrax-detector: there is no display to open the window on (neither DISPLAY "
+                   "nor WAYLAND_DISPLAY is set).\nRun it in a desktop session, or use nimbrax-cli "
+                   "from a shell.\n",
+                   stderr);
+        return EXIT_FAILURE;
+    }
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    ui::ModalMessageBoxes messageBoxes;
+    ui::ModalDialogRunner dialogRunner;
+    const adapters::SystemAdapterQuery adapterQuery;
+    SettingsAdapterProfile profile;
+    const WindowServices services{messageBoxes, dialogRunner, platform::SystemPause(), adapterQuery,
+                                  profile};
+    return RunDetector(services);
+}
+
+} // namespace nimbrax::app

@@ -1,0 +1,398 @@
+#include "app/main_window.h"
+
+#include "adapters/adapter_list.h"
+#include "adapters/adapter_profile.h"
+#include "adapters/adapter_query.h"
+#include "app/about_dlg.h"
+#include "discovery/notification.h"
+#include "editor/addressing_boxes.h"
+#include "editor/control_ids.h"
+#include "editor/detail_form.h"
+#include "editor/device_list_fill.h"
+#include "editor/family_radios.h"
+#include "editor/family_selection.h"
+#include "editor/list_columns.h"
+#include "editor/mode_states.h"
+#include "platform/debug_output.h"
+#include "platform/pause.h"
+#include "protocol/ub334_protocol.h"
+#include "resources/dialog_templates.h"
+#include "ui/device_list_view.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
+#include "ui/resource_text.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QShortcut>
+
+namespace nimbrax::app {
+namespace {
+
+using namespace std::chrono_literals;
+using protocol::DeviceFamily;
+using protocol::UbMode;
+namespace ids = editor::ids;
+
+constexpr auto kFirstFindDelay = 30ms;
+constexpr auto kAcknowledgedSettle = 30ms;
+constexpr auto kAcknowledgedRetry = 1000ms;
+constexpr auto kCloseButtonWait = 100ms;
+constexpr auto kDestructionWait = 200ms;
+constexpr int kGroupCount = 101;
+constexpr int kSystemCommandMask = 0xFFF0;
+
+std::string_view FindReplyLine(DeviceFamily family) {
+    switch (family) {
+    case DeviceFamily::Server:
+        return "HHHHHHHH From server message G reply .";
+    case DeviceFamily::UB:
+        return "HHHHHHHH From UB server message find reply.";
+    case DeviceFamily::UB3:
+        return "HHHHHHHH From UB3 server message find reply.";
+    case DeviceFamily::UBQuin:
+        return "HHHHHHHH From UB Quin server message find reply.";
+    }
+    return {};
+}
+
+} // namespace
+
+CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, QWidget* parent)
+    : TemplateDialog(resources::MainWindowTemplate(), parent)
+    , m_services(services)
+    , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); },
+               services.pause) {
+    setMessageMap({
+        {ids::kFindButton, ui::Notification::Clicked,
+         [this] {
+             FindDevices();
+         }},
+        {ids::kDeviceList, ui::Notification::ItemChanged,
+         [this](int row) {
+             OnDeviceItemChanged(row);
+         }},
+        {ids::kCloseButton, ui::Notification::Clicked,
+         [this] {
+             OnCloseButton();
+         }},
+        {protocol::Traits(DeviceFamily::Server).radioId, ui::Notification::Clicked,
+         [this] {
+             SelectFamily(DeviceFamily::Server);
+         }},
+        {protocol::Traits(DeviceFamily::UB).radioId, ui::Notification::Clicked,
+         [this] {
+             SelectFamily(DeviceFamily::UB);
+         }},
+        {protocol::Traits(DeviceFamily::UB3).radioId, ui::Notification::Clicked,
+         [this] {
+             SelectFamily(DeviceFamily::UB3);
+         }},
+        {protocol::Traits(DeviceFamily::UBQuin).radioId, ui::Notification::Clicked,
+         [this] {
+             SelectFamily(DeviceFamily::UBQuin);
+         }},
+        {ids::kClientMode, ui::Notification::Clicked,
+         [this] {
+             OnModeClient();
+         }},
+        {ids::kStandaloneMode, ui::Notification::Clicked,
+         [this] {
+             OnModeStandalone();
+         }},
+        {ids::kServerMode, ui::Notification::Clicked,
+         [this] {
+             OnModeServer();
+         }},
+        {ids::kDhcp, ui::Notification::Clicked,
+         [this] {
+             OnDhcpToggle();
+         }},
+        {ids::kAdapterCombo, ui::Notification::SelectionChange,
+         [this] {
+             ChangeAdapter();
+         }},
+        {ids::kStaEnabled, ui::Notification::Clicked,
+         [this] {
+             OnStaToggle();
+         }},
+        {ids::kWifiDhcp, ui::Notification::Clicked,
+         [this] {
+             OnWifiDhcpToggle();
+         }},
+    });
+    m_refindTimer.setParent(this);
+    m_refindTimer.setObjectName(QStringLiteral("RefindTimer"));
+    m_refindTimer.setSingleShot(true);
+    connect(&m_refindTimer, &QTimer::timeout, this, &CNimbraxDetectorNewDlg::RefindTimer);
+    // Windows opens a window's system menu with Alt+Space; the menu also opens on a right click.
+    auto* systemMenuKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(systemMenuKey, &QShortcut::activated, this,
+            [this] { m_systemMenu.popup(mapToGlobal(QPoint(0, 0))); });
+}
+
+CNimbraxDetectorNewDlg::~CNimbraxDetectorNewDlg() = default;
+
+bool CNimbraxDetectorNewDlg::OnInitDialog() {
+    AddAboutToSystemMenu();
+    setWindowIcon(QApplication::windowIcon());
+    PrepareControls();
+    if (const auto failure = m_engine.Startup()) {
+        ShowSocketFailure(*failure);
+        return false;
+    }
+    m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
+    EnumerateAdapters(m_strAdapterIP);
+    m_engine.BindFamilySockets(m_strAdapterIP);
+    platform::WriteDebugLine("22222");
+    for (int id : ids::kWifiSetControls) {
+        setControlEnabled(id, false);
+    }
+    platform::WriteDebugLine("22222-1");
+    ArmRefindTimer(kFirstFindDelay);
+    return true;
+}
+
+void CNimbraxDetectorNewDlg::PrepareControls() {
+    QComboBox* group = comboBox(ids::kGroup);
+    for (int number = 0; number < kGroupCount; ++number) {
+        group->insertItem(number, QString::number(number));
+    }
+    group->setCurrentIndex(0);
+    SetupDeviceListColumns();
+    edit(ids::kMacAddress)->setReadOnly(true);
+    edit(ids::kWifiMac)->setReadOnly(true);
+    for (int id : {ids::kRelayAddress, ids::kRelayPort, ids::kName, ids::kSecondAddress}) {
+        setControlEnabled(id, false);
+    }
+    editor::CheckOnlyFamily(*this, DeviceFamily::Server);
+    button(ids::kClientMode)->setChecked(true);
+    button(ids::kStandaloneMode)->setChecked(false);
+    button(ids::kServerMode)->setChecked(false);
+    for (int id : ids::kModeRadios) {
+        setControlShown(id, false);
+    }
+    setControlShown(ids::kGroup, false);
+    for (int id : {ids::kApAuth, ids::kStaAuth}) {
+        QComboBox* auth = comboBox(id);
+        for (const char* name : {"WPA2", "WPA", "WEP", "NONE"}) {
+            auth->insertItem(auth->count(), QString::fromLatin1(name));
+        }
+        auth->setCurrentIndex(static_cast<int>(protocol::WifiAuth::None));
+    }
+    setControlShown(ids::kChangePasswordButton, false);
+}
+
+void CNimbraxDetectorNewDlg::AddAboutToSystemMenu() {
+    const QString about = ui::ResourceText(101);
+    if (about.isEmpty()) {
+        return;
+    }
+    m_systemMenu.addSeparator();
+    connect(m_systemMenu.addAction(about), &QAction::triggered, this,
+            [this] { OnSysCommand(kAboutCommand); });
+}
+
+void CNimbraxDetectorNewDlg::contextMenuEvent(QContextMenuEvent* event) {
+    m_systemMenu.popup(event->globalPos());
+}
+
+void CNimbraxDetectorNewDlg::OnSysCommand(int command) {
+    if ((command & kSystemCommandMask) == kAboutCommand) {
+        CAboutDlg about(this);
+        m_services.dialogRunner.run(about);
+    }
+}
+
+void CNimbraxDetectorNewDlg::ShowSocketFailure(const discovery::SocketFailure& failure) {
+    const QString familyText =
+        ui::ResourceText(protocol::Traits(failure.family).socketFailureString);
+    m_services.messageBoxes.show(this, ui::FromUtf8(discovery::SocketFailureMessage(
+                                           familyText.toStdString(), failure.errorCode)));
+}
+
+// --- find cycle -----------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::FindDevices() {
+    ResetDetailForm();
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        if (!editor::IsFamilyChecked(*this, family)) {
+            continue;
+        }
+        if (!m_engine.IsSocketOpen(family)) {
+            return;
+        }
+        deviceList(ids::kDeviceList)->clearRows();
+        m_engine.FindDevices(family);
+    }
+}
+
+void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
+    m_refindTimer.start(delay);
+}
+
+void CNimbraxDetectorNewDlg::RefindTimer() {
+    m_refindTimer.stop();
+    FindDevices();
+    setControlEnabled(ids::kSaveButton, true);
+    setControlEnabled(ids::kDeviceList, true);
+}
+
+void CNimbraxDetectorNewDlg::PostNotification(DeviceFamily family, int lParam) {
+    // One posted rebuild covers every reply stored before it runs: it reads the count then.
+    if (lParam == discovery::kFindReplyArrived &&
+        m_listRebuildPosted[protocol::FamilyIndex(family)].exchange(true)) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, family, lParam] { OnReceiverNotification(family, lParam); },
+        Qt::QueuedConnection);
+}
+
+void CNimbraxDetectorNewDlg::OnReceiverNotification(DeviceFamily family, int lParam) {
+    if (lParam == discovery::kFindReplyArrived) {
+        m_listRebuildPosted[protocol::FamilyIndex(family)].store(false);
+        OnFindReply(family);
+    } else if (lParam == discovery::kServerAcknowledged && family == DeviceFamily::Server) {
+        OnServerAcknowledged();
+    }
+}
+
+void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
+    if (!editor::IsFamilyChecked(*this, family)) {
+        return;
+    }
+    editor::FillDeviceList(*this, family, m_engine.Table(family));
+    platform::WriteDebugLine(FindReplyLine(family));
+}
+
+void CNimbraxDetectorNewDlg::OnServerAcknowledged() {
+    // A device took new settings: look again, and once more a little later if the first
+    // look found the list empty.
+    m_services.pause.Sleep(kAcknowledgedSettle);
+    FindDevices();
+    if (deviceList(ids::kDeviceList)->rowCount() == 0) {
+        m_services.pause.Sleep(kAcknowledgedRetry);
+        FindDevices();
+    }
+    platform::WriteDebugLine("HHHHHHHH From server message S or D reply.");
+    setControlEnabled(ids::kSaveButton, true);
+    setControlEnabled(ids::kDeviceList, true);
+}
+
+// --- family and form states -----------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::SelectFamily(DeviceFamily family) {
+    editor::SelectFamily(*this, family);
+}
+
+void CNimbraxDetectorNewDlg::SetupDeviceListColumns() {
+    editor::SetupDeviceListColumns(*this);
+}
+
+void CNimbraxDetectorNewDlg::ResetDetailForm() {
+    editor::ResetDetailForm(*this);
+}
+
+void CNimbraxDetectorNewDlg::EnableWifiSetControl(bool enable) {
+    editor::EnableWifiSetControl(*this, enable);
+}
+
+void CNimbraxDetectorNewDlg::OnModeClient() {
+    editor::OnModeChosen(*this, UbMode::Client);
+}
+
+void CNimbraxDetectorNewDlg::OnModeStandalone() {
+    editor::OnModeChosen(*this, UbMode::Standalone);
+}
+
+void CNimbraxDetectorNewDlg::OnModeServer() {
+    editor::OnModeChosen(*this, UbMode::Server);
+}
+
+void CNimbraxDetectorNewDlg::OnDhcpToggle() {
+    editor::OnDhcpToggle(*this, SelectedWiredAddressing());
+}
+
+void CNimbraxDetectorNewDlg::OnStaToggle() {
+    editor::OnStaToggle(*this);
+}
+
+void CNimbraxDetectorNewDlg::OnWifiDhcpToggle() {
+    editor::OnWifiDhcpToggle(*this, SelectedWifiAddressing());
+}
+
+void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
+    m_nSelectedItem = row;
+    m_bItemSelected = row >= 0;
+    edit(ids::kMacAddress)->setReadOnly(true);
+}
+
+std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {
+    const auto family = editor::CheckedFamily(*this);
+    if (!family || m_nSelectedItem < 0) {
+        return std::nullopt;
+    }
+    // A find since the selection may have emptied the table: then there is nothing to show.
+    const protocol::ByteView record =
+        m_engine.Table(*family).record(static_cast<std::size_t>(m_nSelectedItem));
+    return record.empty() ? std::nullopt : std::optional(record);
+}
+
+std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWiredAddressing() const {
+    const auto record = SelectedRecord();
+    return record ? editor::WiredAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
+}
+
+std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWifiAddressing() const {
+    const auto record = SelectedRecord();
+    return record ? editor::WifiAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
+}
+
+// --- adapters -------------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered) {
+    QComboBox* combo = comboBox(ids::kAdapterCombo);
+    combo->clear();
+    const auto adapters = m_services.adapterQuery.ListAdapters();
+    const adapters::AdapterChoice choice = adapters::ChooseAdapter(
+        adapters.value_or(std::vector<adapters::AdapterEntry>{}), remembered);
+    for (std::size_t i = 0; i < choice.items.size(); ++i) {
+        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]));
+    }
+    combo->setCurrentIndex(static_cast<int>(choice.selected.value_or(0)));
+    m_strAdapterIP = choice.adapterIp;
+}
+
+void CNimbraxDetectorNewDlg::ChangeAdapter() {
+    const std::string address =
+        adapters::AdapterAddressOf(comboBox(ids::kAdapterCombo)->currentText().toStdString());
+    if (address.empty()) {
+        return;
+    }
+    EnumerateAdapters(address);
+    m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
+    if (const auto failure = m_engine.RecreateFamilySockets()) {
+        ShowSocketFailure(*failure);
+    }
+    m_engine.BindFamilySockets(m_strAdapterIP);
+}
+
+// --- closing --------------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::OnCloseButton() {
+    m_engine.ShutdownDiscovery(kCloseButtonWait);
+    accept();
+}
+
+void CNimbraxDetectorNewDlg::done(int result) {
+    TemplateDialog::done(result);
+    m_refindTimer.stop();
+    // After the close button every socket is already closed and this waits for nothing.
+    m_engine.ShutdownDiscovery(kDestructionWait);
+}
+
+} // namespace nimbrax::app

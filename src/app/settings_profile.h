@@ -1,0 +1,15 @@
+#pragma once
+
+#include "adapters/adapter_profile.h"
+
+namespace nimbrax::app {
+
+// The remembered adapter in the user's settings: organisation "Torvane_NimbraxDetector", the
+// application's name, section "TVNXDetector", entry "AdapterIP".
+class SettingsAdapterProfile final : public adapters::AdapterProfile {
+public:
+    std::string LoadRememberedAdapter() const override;
+    void SaveRememberedAdapter(const std::string& address) override;
+};
+
+} // namespace nimbrax::app

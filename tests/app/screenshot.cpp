@@ -1,0 +1,50 @@
+// Opens the main window on a real X server (Xvfb in the tests) and saves what the screen shows
+// of it, for people to look at. Fails when no installed font can draw Hangul.
+#include "app/application_icon.h"
+#include "app/main_window.h"
+#include "editor/control_ids.h"
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+using namespace nimbrax;
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+        return 2;
+    }
+    if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
+        std::fputs("no installed font covers Hangul: the window's Korean texts would show as boxes "
+                   "(scripts/install-deps.sh installs fonts-noto-cjk)\n",
+                   stderr);
+        return 1;
+    }
+    QApplication::setWindowIcon(app::ApplicationIcon());
+
+    app::testing::WindowHarness harness;
+    auto window = harness.OpenWindow();
+    window->button(protocol::Traits(protocol::DeviceFamily::UBQuin).radioId)->click();
+    window->activateWindow();
+    QTest::qWait(500); // let the X server draw; nothing is asserted on timing
+    const QPixmap shot = window->screen()->grabWindow(window->winId());
+
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (shot.isNull() || !shot.save(path)) {
+        std::fprintf(stderr, "cannot save the screenshot to %s\n", argv[1]);
+        return 1;
+    }
+    std::printf("main window screenshot: %s (%dx%d)\n", qPrintable(path), shot.width(),
+                shot.height());
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "app/window_services.h"
+#include "fixed_adapter_query.h"
+#include "memory_profile.h"
+#include "recording_message_boxes.h"
+#include "scripted_dialog_runner.h"
+#include "support/debug_capture.h"
+#include "support/recording_pause.h"
+
+#include <memory>
+
+namespace nimbrax::app::testing {
+
+// Every service of the main window as a test's stand-in: messages recorded, dialogs scripted,
+// waits instant, adapters and profile in memory, debug lines captured.
+struct WindowHarness {
+    WindowHarness();
+
+    WindowServices services();
+    // Constructed and initialised (discovery started on the remembered adapter), and shown.
+    std::unique_ptr<CNimbraxDetectorNewDlg> OpenWindow();
+
+    ui::testing::RecordingMessageBoxes messageBoxes;
+    ui::testing::ScriptedDialogRunner dialogRunner;
+    nimbrax::testing::RecordingPause pause;
+    FixedAdapterQuery adapterQuery;
+    // The query the window uses: the fixed one unless a test points it at the system's.
+    const adapters::AdapterQuery* query = &adapterQuery;
+    MemoryProfile profile;
+    nimbrax::testing::DebugCapture debug;
+};
+
+// Addresses of no interface of the test machine (documentation ranges), so the window binds
+// nothing and sends nothing: socket behaviour is tested in network namespaces.
+std::vector<adapters::AdapterEntry> DocumentationAdapters();
+
+} // namespace nimbrax::app::testing
