@@ -13,16 +13,15 @@
 #include "editor/family_selection.h"
 #include "editor/list_columns.h"
 #include "editor/mode_states.h"
+#include "editor/start_state.h"
 #include "platform/debug_output.h"
 #include "platform/pause.h"
-#include "protocol/ub334_protocol.h"
 #include "resources/dialog_templates.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -42,7 +41,6 @@ constexpr auto kAcknowledgedSettle = 30ms;
 constexpr auto kAcknowledgedRetry = 1000ms;
 constexpr auto kCloseButtonWait = 100ms;
 constexpr auto kDestructionWait = 200ms;
-constexpr int kGroupCount = 101;
 constexpr int kSystemCommandMask = 0xFFF0;
 
 std::string_view FindReplyLine(DeviceFamily family) {
@@ -66,64 +64,7 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_services(services)
     , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); },
                services.pause) {
-    setMessageMap({
-        {ids::kFindButton, ui::Notification::Clicked,
-         [this] {
-             FindDevices();
-         }},
-        {ids::kDeviceList, ui::Notification::ItemChanged,
-         [this](int row) {
-             OnDeviceItemChanged(row);
-         }},
-        {ids::kCloseButton, ui::Notification::Clicked,
-         [this] {
-             OnCloseButton();
-         }},
-        {protocol::Traits(DeviceFamily::Server).radioId, ui::Notification::Clicked,
-         [this] {
-             SelectFamily(DeviceFamily::Server);
-         }},
-        {protocol::Traits(DeviceFamily::UB).radioId, ui::Notification::Clicked,
-         [this] {
-             SelectFamily(DeviceFamily::UB);
-         }},
-        {protocol::Traits(DeviceFamily::UB3).radioId, ui::Notification::Clicked,
-         [this] {
-             SelectFamily(DeviceFamily::UB3);
-         }},
-        {protocol::Traits(DeviceFamily::UBQuin).radioId, ui::Notification::Clicked,
-         [this] {
-             SelectFamily(DeviceFamily::UBQuin);
-         }},
-        {ids::kClientMode, ui::Notification::Clicked,
-         [this] {
-             OnModeClient();
-         }},
-        {ids::kStandaloneMode, ui::Notification::Clicked,
-         [this] {
-             OnModeStandalone();
-         }},
-        {ids::kServerMode, ui::Notification::Clicked,
-         [this] {
-             OnModeServer();
-         }},
-        {ids::kDhcp, ui::Notification::Clicked,
-         [this] {
-             OnDhcpToggle();
-         }},
-        {ids::kAdapterCombo, ui::Notification::SelectionChange,
-         [this] {
-             ChangeAdapter();
-         }},
-        {ids::kStaEnabled, ui::Notification::Clicked,
-         [this] {
-             OnStaToggle();
-         }},
-        {ids::kWifiDhcp, ui::Notification::Clicked,
-         [this] {
-             OnWifiDhcpToggle();
-         }},
-    });
+    setMessageMap(MessageMapOf());
     m_refindTimer.setParent(this);
     m_refindTimer.setObjectName(QStringLiteral("RefindTimer"));
     m_refindTimer.setSingleShot(true);
@@ -136,10 +77,41 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
 
 CNimbraxDetectorNewDlg::~CNimbraxDetectorNewDlg() = default;
 
+ui::MessageMap CNimbraxDetectorNewDlg::MessageMapOf() {
+    using enum ui::Notification;
+    using Self = CNimbraxDetectorNewDlg;
+    const auto call = [this](void (Self::*handler)()) {
+        return std::function<void()>([this, handler] { (this->*handler)(); });
+    };
+    const auto select = [this](DeviceFamily family) {
+        return std::function<void()>([this, family] { SelectFamily(family); });
+    };
+    const auto radio = [](DeviceFamily family) {
+        return protocol::Traits(family).radioId;
+    };
+    return {
+        {ids::kFindButton, Clicked, call(&Self::FindDevices)},
+        {ids::kDeviceList, ItemChanged,
+         std::function<void(int)>([this](int row) { OnDeviceItemChanged(row); })},
+        {ids::kCloseButton, Clicked, call(&Self::OnCloseButton)},
+        {radio(DeviceFamily::Server), Clicked, select(DeviceFamily::Server)},
+        {radio(DeviceFamily::UB), Clicked, select(DeviceFamily::UB)},
+        {radio(DeviceFamily::UB3), Clicked, select(DeviceFamily::UB3)},
+        {radio(DeviceFamily::UBQuin), Clicked, select(DeviceFamily::UBQuin)},
+        {ids::kClientMode, Clicked, call(&Self::OnModeClient)},
+        {ids::kStandaloneMode, Clicked, call(&Self::OnModeStandalone)},
+        {ids::kServerMode, Clicked, call(&Self::OnModeServer)},
+        {ids::kDhcp, Clicked, call(&Self::OnDhcpToggle)},
+        {ids::kAdapterCombo, SelectionChange, call(&Self::ChangeAdapter)},
+        {ids::kStaEnabled, Clicked, call(&Self::OnStaToggle)},
+        {ids::kWifiDhcp, Clicked, call(&Self::OnWifiDhcpToggle)},
+    };
+}
+
 bool CNimbraxDetectorNewDlg::OnInitDialog() {
     AddAboutToSystemMenu();
     setWindowIcon(QApplication::windowIcon());
-    PrepareControls();
+    editor::PrepareStartState(*this);
     if (const auto failure = m_engine.Startup()) {
         ShowSocketFailure(*failure);
         return false;
@@ -154,36 +126,6 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
     platform::WriteDebugLine("22222-1");
     ArmRefindTimer(kFirstFindDelay);
     return true;
-}
-
-void CNimbraxDetectorNewDlg::PrepareControls() {
-    QComboBox* group = comboBox(ids::kGroup);
-    for (int number = 0; number < kGroupCount; ++number) {
-        group->insertItem(number, QString::number(number));
-    }
-    group->setCurrentIndex(0);
-    SetupDeviceListColumns();
-    edit(ids::kMacAddress)->setReadOnly(true);
-    edit(ids::kWifiMac)->setReadOnly(true);
-    for (int id : {ids::kRelayAddress, ids::kRelayPort, ids::kName, ids::kSecondAddress}) {
-        setControlEnabled(id, false);
-    }
-    editor::CheckOnlyFamily(*this, DeviceFamily::Server);
-    button(ids::kClientMode)->setChecked(true);
-    button(ids::kStandaloneMode)->setChecked(false);
-    button(ids::kServerMode)->setChecked(false);
-    for (int id : ids::kModeRadios) {
-        setControlShown(id, false);
-    }
-    setControlShown(ids::kGroup, false);
-    for (int id : {ids::kApAuth, ids::kStaAuth}) {
-        QComboBox* auth = comboBox(id);
-        for (const char* name : {"WPA2", "WPA", "WEP", "NONE"}) {
-            auth->insertItem(auth->count(), QString::fromLatin1(name));
-        }
-        auth->setCurrentIndex(static_cast<int>(protocol::WifiAuth::None));
-    }
-    setControlShown(ids::kChangePasswordButton, false);
 }
 
 void CNimbraxDetectorNewDlg::AddAboutToSystemMenu() {

@@ -70,7 +70,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void PrepareControls();
+    ui::MessageMap MessageMapOf();
     void AddAboutToSystemMenu();
     void ShowSocketFailure(const discovery::SocketFailure& failure);
 

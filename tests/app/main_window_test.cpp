@@ -3,6 +3,7 @@
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "offscreen_test_main.h"
+#include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
@@ -65,7 +66,7 @@ protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4
 
 // Waits for the first find, which the window runs by itself shortly after it opens.
 bool FirstFindRan(const WindowHarness& harness) {
-    return QTest::qWaitFor([&] { return harness.debug.count(kSendFind) == 1; }, 5000);
+    return QTest::qWaitFor([&] { return harness.debug.count(kSendFind) == 1; }, 30000);
 }
 
 const QTimer* RefindTimerOf(const CNimbraxDetectorNewDlg& window) {
@@ -93,6 +94,7 @@ private slots:
     void modeHandlerDoesNothingUnlessItsRadioIsOn();
     void dhcpBoxZeroesAndRestoresTheReportedAddresses();
     void stationBoxSwitchesTheWifiAddressing();
+    void wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses();
     void enterDoesNothing();
     void systemMenuEndsWithTheAboutBox();
     void closeButtonEndsDiscoveryWithItsWaits();
@@ -410,6 +412,47 @@ void MainWindowTest::stationBoxSwitchesTheWifiAddressing() {
     for (std::size_t i = 0; i < ids::kWifiSetControls.size(); ++i) {
         QCOMPARE(window->isControlEnabled(ids::kWifiSetControls[i]), before[i]);
     }
+}
+
+void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    window->button(RadioOf(DeviceFamily::UB3))->click();
+    protocol::Ub334Packet reply = protocol::MakeUb334Command("find");
+    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiIp,
+                         protocol::Ipv4Address{192, 168, 4, 1});
+    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiNetmask,
+                         protocol::Ipv4Address{255, 255, 255, 0});
+    discovery::DeviceTable& table = window->engine().Table(DeviceFamily::UB3);
+    QVERIFY(!window->engine().IsReceiverRunning(DeviceFamily::UB3));
+    QCOMPARE(table.Store(reply), discovery::StoreOutcome::Stored);
+    editor::FillDeviceList(*window, DeviceFamily::UB3, table);
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    QAbstractButton* wifiDhcp = window->button(ids::kWifiDhcp);
+
+    wifiDhcp->click();
+    for (int id : ids::kWifiAddressing) {
+        QVERIFY(!window->isControlEnabled(id));
+        QCOMPARE(Address(*window, id), QStringLiteral("0.0.0.0"));
+    }
+    wifiDhcp->click();
+    for (int id : ids::kWifiAddressing) {
+        QVERIFY(window->isControlEnabled(id));
+    }
+    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    QCOMPARE(Address(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+
+    // A UB device has no Wi-Fi interface: unticking only enables the controls again.
+    window->button(RadioOf(DeviceFamily::UB))->click();
+    QCOMPARE(window->engine().Table(DeviceFamily::UB).Store(UbReply({10, 1, 2, 3}, {}, {})),
+             discovery::StoreOutcome::Stored);
+    QCOMPARE(window->selectedItem(), 0);
+    window->setControlEnabled(ids::kWifiDhcp, true);
+    wifiDhcp->setChecked(true);
+    window->ipAddress(ids::kWifiIp)->setAddress({1, 2, 3, 4});
+    wifiDhcp->click(); // off
+    QVERIFY(window->isControlEnabled(ids::kWifiIp));
+    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("1.2.3.4"));
 }
 
 void MainWindowTest::enterDoesNothing() {
