@@ -7,7 +7,12 @@ if(NIMBRAX_WERROR)
   target_compile_options(nimbrax_options INTERFACE -Werror)
 endif()
 
-if(NIMBRAX_SANITIZE STREQUAL "address")
+if(NIMBRAX_FUZZ)
+  # The fuzz targets add -fsanitize=fuzzer themselves; the code they test gets the coverage
+  # instrumentation and the memory checks.
+  target_compile_options(nimbrax_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(nimbrax_options INTERFACE -fsanitize=address,undefined)
+elseif(NIMBRAX_SANITIZE STREQUAL "address")
   set(nimbrax_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 elseif(NIMBRAX_SANITIZE STREQUAL "thread")
   set(nimbrax_sanitizer_flags -fsanitize=thread -fno-omit-frame-pointer)

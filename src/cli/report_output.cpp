@@ -92,9 +92,9 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
     }
     std::vector<std::size_t> widths;
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        std::size_t width = protocol::CharacterCount(columns[c]);
+        std::size_t width = DisplayWidth(columns[c]);
         for (const auto& row : rows) {
-            width = std::max(width, protocol::CharacterCount(row[c]));
+            width = std::max(width, DisplayWidth(row[c]));
         }
         widths.push_back(width);
     }
@@ -103,7 +103,7 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
         for (std::size_t c = 0; c < cells.size(); ++c) {
             text += cells[c];
             if (c + 1 < cells.size()) {
-                text += std::string(widths[c] - protocol::CharacterCount(cells[c]) + 2, ' ');
+                text += std::string(widths[c] - DisplayWidth(cells[c]) + 2, ' ');
             }
         }
         return text + "\n";
@@ -116,6 +116,29 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
 }
 
 } // namespace
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::string_view ch = protocol::FirstCharacters(text.substr(pos), 1);
+        char32_t code = static_cast<unsigned char>(ch[0]);
+        if (ch.size() > 1) {
+            code &= 0xFFU >> (ch.size() + 1);
+            for (std::size_t i = 1; i < ch.size(); ++i) {
+                code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3FU);
+            }
+        }
+        // Hangul, CJK and full-width forms take two terminal columns.
+        const bool wide =
+            (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+            (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+            (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+            (code >= 0xFFE0 && code <= 0xFFE6);
+        width += wide ? 2 : 1;
+        pos += ch.size();
+    }
+    return width;
+}
 
 std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
     const std::vector<bool> conflicts = AddressConflicts(devices);

@@ -30,6 +30,8 @@ std::vector<platform::SendVia> EveryBroadcastInterface() {
     return interfaces;
 }
 
+constexpr int kReceiveBufferBytes = 4 << 20;
+
 } // namespace
 
 DiscoveryEngine::DiscoveryEngine(Notify notify, platform::Pause& pause)
@@ -94,6 +96,9 @@ bool DiscoveryEngine::BindFamily(FamilyState& state, std::uint16_t port,
     if (state.socket.Bind({platform::kAnyAddress, port}) != 0) {
         return false;
     }
+    // Hundreds of devices answer a find within milliseconds; the default queue holds about
+    // 160 replies, so the rest would be dropped before the receiver runs. Best effort.
+    state.socket.SetReceiveBuffer(kReceiveBufferBytes);
     state.bound = true;
     if (interfaceIndex) {
         state.via = platform::SendVia{*interfaceIndex, address};

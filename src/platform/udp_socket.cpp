@@ -106,6 +106,13 @@ int UdpSocket::SetReuseAddress(bool on) {
     return SetIntOption(m_fd, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
 }
 
+int UdpSocket::SetReceiveBuffer(int bytes) {
+    if (SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, bytes) == 0) {
+        return 0;
+    }
+    return SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUF, bytes);
+}
+
 int UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination) const {
     return Send(m_fd, datagram, destination, nullptr);
 }

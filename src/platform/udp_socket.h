@@ -41,6 +41,8 @@ public:
     int Bind(const Endpoint& local);
     int SetBroadcast(bool on);
     int SetReuseAddress(bool on);
+    // Beyond the system's limit only with the privilege to force it; otherwise capped there.
+    int SetReceiveBuffer(int bytes);
 
     int SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination) const;
     int SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination,

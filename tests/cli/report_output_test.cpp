@@ -54,6 +54,26 @@ TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
               "10.0.0.1,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,\"a,\"\"b\"\"\",no\n");
 }
 
+TEST(ReportOutput, HangulTakesTwoColumnsInTheTable) {
+    EXPECT_EQ(DisplayWidth("새 이름"), 7U);
+    EXPECT_EQ(DisplayWidth("abc"), 3U);
+    auto hangul = ServerReply(7);
+    WriteBytes(hangul, server_layout::kName, std::string_view("\xB0\xA1\xB0\xA1")); // "가가"
+    const std::string table = RenderDevices(
+        {{"a", DeviceFamily::Server, hangul}, {"a", DeviceFamily::Server, ServerReply(8)}},
+        OutputFormat::Table);
+    // The column after the name starts at the same terminal column in every line.
+    std::vector<std::size_t> starts;
+    std::size_t begin = 0;
+    for (std::size_t end; (end = table.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const std::string line = table.substr(begin, end - begin);
+        starts.push_back(DisplayWidth(line.substr(0, line.rfind("  ") + 2)));
+    }
+    ASSERT_EQ(starts.size(), 3U);
+    EXPECT_EQ(starts[0], starts[1]);
+    EXPECT_EQ(starts[1], starts[2]);
+}
+
 TEST(ReportOutput, EmptyResultSaysSo) {
     EXPECT_EQ(RenderDevices({}, OutputFormat::Table), "no devices answered\n");
     EXPECT_EQ(RenderDevices({}, OutputFormat::Json), "[]\n");

@@ -82,9 +82,8 @@ TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndDoesNotNotify) {
 
 TEST_F(LanTest, A512thDeviceIsNotStoredButStillNotifies) {
     auto engine = MakeEngine(m_bed.toolIp1);
-    // Spread the answers, as real devices do, so the socket's receive queue never overflows.
-    StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1,
-                {"--family", "ub3", "--count", "512", "--jitter", "1500"});
+    // All 512 answer at once: the receive queue must hold a full table's burst.
+    StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub3", "--count", "512"});
     ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB3));
     ASSERT_TRUE(Eventually([&] { return m_notes.count(DeviceFamily::UB3, 0) == 512; }));
     const discovery::DeviceTable& table = engine->Table(DeviceFamily::UB3);

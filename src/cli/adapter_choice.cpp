@@ -1,0 +1,69 @@
+#include "cli/adapter_choice.h"
+
+#include "protocol/display_format.h"
+
+#include <algorithm>
+
+namespace nimbrax::cli {
+namespace {
+
+constexpr const char* kNoAddress = "0.0.0.0";
+
+bool HasAddress(const adapters::AdapterEntry& adapter) {
+    return adapter.address != kNoAddress;
+}
+
+std::string Listing(const std::vector<adapters::AdapterEntry>& adapters) {
+    std::string text;
+    for (const auto& adapter : adapters) {
+        if (HasAddress(adapter)) {
+            text += (text.empty() ? "" : ", ") + adapter.description + " (" + adapter.address + ")";
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+std::variant<std::vector<std::string>, AdapterError>
+ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters,
+               const std::vector<adapters::AdapterEntry>& adapters) {
+    if (adapterOption && allAdapters) {
+        return AdapterError{"--adapter and --all-adapters exclude each other"};
+    }
+    if (adapterOption) {
+        // The "every address" adapter is a choice of its own, as in the window.
+        if (*adapterOption == kNoAddress) {
+            return std::vector<std::string>{kNoAddress};
+        }
+        const bool byAddress = protocol::ParseIpv4(*adapterOption).has_value();
+        const auto found = std::find_if(adapters.begin(), adapters.end(), [&](const auto& a) {
+            return byAddress ? a.address == *adapterOption : a.description == *adapterOption;
+        });
+        if (found == adapters.end()) {
+            return AdapterError{"no adapter " + *adapterOption +
+                                "; adapters: " + Listing(adapters)};
+        }
+        if (!HasAddress(*found)) {
+            return AdapterError{"adapter " + *adapterOption + " has no IPv4 address"};
+        }
+        return std::vector<std::string>{found->address};
+    }
+    std::vector<std::string> addresses;
+    for (const auto& adapter : adapters) {
+        if (HasAddress(adapter) &&
+            std::find(addresses.begin(), addresses.end(), adapter.address) == addresses.end()) {
+            addresses.push_back(adapter.address);
+        }
+    }
+    if (addresses.empty()) {
+        return AdapterError{"no network adapter has an IPv4 address"};
+    }
+    if (addresses.size() > 1 && !allAdapters) {
+        return AdapterError{"several adapters: choose one with --adapter (" + Listing(adapters) +
+                            ") or use --all-adapters"};
+    }
+    return addresses;
+}
+
+} // namespace nimbrax::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "adapters/adapter_list.h"
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace nimbrax::cli {
+
+struct AdapterError {
+    std::string message;
+};
+
+// The adapter addresses a command works on: the one named by --adapter (an address or an
+// interface name), every adapter with an IPv4 address for --all-adapters, or else the only
+// such adapter there is.
+std::variant<std::vector<std::string>, AdapterError>
+ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters,
+               const std::vector<adapters::AdapterEntry>& adapters);
+
+} // namespace nimbrax::cli

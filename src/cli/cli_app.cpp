@@ -1,0 +1,234 @@
+#include "cli/cli_app.h"
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "platform/debug_output.h"
+#include "protocol/display_format.h"
+
+#include <CLI/CLI.hpp>
+#include <map>
+
+namespace nimbrax::cli {
+
+using namespace protocol;
+
+namespace {
+
+constexpr const char* kExitCodes = R"(Exit codes:
+  0  done (for set and passwd: the device reports what was sent)
+  1  the network could not be used (adapter, socket or bind)
+  2  bad options
+  3  the device did not answer
+  4  the password does not match the device's
+  5  a value that must not be sent (nothing was sent)
+  6  sent, but the device does not report what was sent)";
+
+const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::Server},
+                                                       {"ub", DeviceFamily::UB},
+                                                       {"ub3", DeviceFamily::UB3},
+                                                       {"quin", DeviceFamily::UBQuin}};
+const std::map<std::string, bool> kSwitch = {{"on", true}, {"off", false}};
+const std::map<std::string, Byte> kModes = {{"client", 0}, {"standalone", 1}, {"server", 2}};
+const std::map<std::string, Byte> kAuths = {{"wpa2", 0}, {"wpa", 1}, {"wep", 2}, {"none", 3}};
+
+struct UsageError {
+    std::string message;
+};
+
+// Options as typed, turned into values once parsing is done.
+struct RawOptions {
+    std::string family;
+    std::optional<std::string> adapter;
+    bool allAdapters = false;
+    int waitMs = 2000;
+    int rounds = 1;
+    bool json = false;
+    bool csv = false;
+    std::string mac;
+    bool dryRun = false;
+    bool noVerify = false;
+    SecretSource password, oldPassword, newPassword;
+    std::map<std::string, std::optional<std::string>> addresses; // ip, netmask, ...
+    std::map<std::string, std::optional<std::string>> switches;  // dhcp, ap, sta, wifi-dhcp
+    std::optional<std::string> mode, apAuth, staAuth;
+    std::optional<int> group;
+    SetOptions settings;
+};
+
+template <typename T>
+std::optional<T> Lookup(const std::map<std::string, T>& table,
+                        const std::optional<std::string>& key, const std::string& option) {
+    if (!key) {
+        return std::nullopt;
+    }
+    const auto found = table.find(*key);
+    if (found == table.end()) {
+        throw UsageError{option + ": '" + *key + "' is not one of the allowed values"};
+    }
+    return found->second;
+}
+
+std::optional<Ipv4Address> Address(const std::optional<std::string>& text,
+                                   const std::string& option) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto ip = ParseIpv4(*text);
+    if (!ip) {
+        throw UsageError{option + ": '" + *text + "' is not a dotted IPv4 address"};
+    }
+    return ip;
+}
+
+void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& families) {
+    command.add_option("--family", raw.family, "device family: " + families)->required();
+    auto* adapter =
+        command.add_option("--adapter", raw.adapter, "adapter address or interface name");
+    command.add_flag("--all-adapters", raw.allAdapters, "every adapter with an IPv4 address")
+        ->excludes(adapter);
+    command.add_option("--wait", raw.waitMs, "milliseconds to collect replies")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 600000));
+}
+
+void AddWriteOptions(CLI::App& command, RawOptions& raw) {
+    command.add_option("--mac", raw.mac, "the device's MAC address, 00:1A:2B:3C:4D:5E")->required();
+    command.add_flag("--dry-run", raw.dryRun, "print the command as hex and send nothing");
+    command.add_flag("--no-verify", raw.noVerify, "do not search again afterwards");
+}
+
+void AddSecret(CLI::App& command, SecretSource& source, const std::string& name,
+               const std::string& what) {
+    auto* value = command.add_option("--" + name, source.value, what);
+    command.add_option("--" + name + "-file", source.file, what + ", first line of a file")
+        ->excludes(value);
+}
+
+void AddSettingOptions(CLI::App& set, RawOptions& raw) {
+    for (const char* name :
+         {"ip", "netmask", "gateway", "wifi-ip", "wifi-netmask", "wifi-gateway"}) {
+        set.add_option(std::string("--") + name, raw.addresses[name], "dotted IPv4 address");
+    }
+    for (const char* name : {"dhcp", "ap", "sta", "wifi-dhcp"}) {
+        set.add_option(std::string("--") + name, raw.switches[name], "on or off");
+    }
+    set.add_option("--name", raw.settings.name, "device name (at most 24 characters)");
+    set.add_option("--relay", raw.settings.relayAddress, "relay server address or host name");
+    set.add_option("--port", raw.settings.port, "relay server port, 1 to 65535");
+    set.add_option("--mode", raw.mode, "client, standalone or server");
+    set.add_option("--group", raw.group, "UB Quin group, 0 to 100")->check(CLI::Range(0, 100));
+    set.add_option("--ap-auth", raw.apAuth, "wpa2, wpa, wep or none");
+    set.add_option("--ap-ssid", raw.settings.apSsid, "access-point SSID (at most 15 characters)");
+    set.add_option("--ap-password", raw.settings.apPassword, "access-point Wi-Fi password");
+    set.add_option("--sta-auth", raw.staAuth, "wpa2, wpa, wep or none");
+    set.add_option("--sta-ssid", raw.settings.staSsid, "SSID the station joins");
+    set.add_option("--sta-password", raw.settings.staPassword, "station Wi-Fi password");
+}
+
+SetOptions SettingsOf(RawOptions& raw) {
+    SetOptions s = raw.settings;
+    s.ip = Address(raw.addresses["ip"], "--ip");
+    s.netmask = Address(raw.addresses["netmask"], "--netmask");
+    s.gateway = Address(raw.addresses["gateway"], "--gateway");
+    s.wifiIp = Address(raw.addresses["wifi-ip"], "--wifi-ip");
+    s.wifiNetmask = Address(raw.addresses["wifi-netmask"], "--wifi-netmask");
+    s.wifiGateway = Address(raw.addresses["wifi-gateway"], "--wifi-gateway");
+    s.dhcp = Lookup(kSwitch, raw.switches["dhcp"], "--dhcp");
+    s.apEnabled = Lookup(kSwitch, raw.switches["ap"], "--ap");
+    s.staEnabled = Lookup(kSwitch, raw.switches["sta"], "--sta");
+    s.wifiDhcp = Lookup(kSwitch, raw.switches["wifi-dhcp"], "--wifi-dhcp");
+    s.mode = Lookup(kModes, raw.mode, "--mode");
+    s.apAuth = Lookup(kAuths, raw.apAuth, "--ap-auth");
+    s.staAuth = Lookup(kAuths, raw.staAuth, "--sta-auth");
+    if (raw.group) {
+        s.group = static_cast<Byte>(*raw.group);
+    }
+    return s;
+}
+
+CommandContext ContextOf(const RawOptions& raw, std::ostream& out, std::ostream& err,
+                         bool showProgress) {
+    const auto family = Lookup(kFamilies, std::optional(raw.family), "--family");
+    return CommandContext{out,
+                          err,
+                          showProgress,
+                          *family,
+                          raw.adapter,
+                          raw.allAdapters,
+                          std::chrono::milliseconds(raw.waitMs)};
+}
+
+WriteOptions WriteOf(const RawOptions& raw) {
+    const auto mac = ParseMac(raw.mac);
+    if (!mac) {
+        throw UsageError{"--mac: '" + raw.mac + "' is not a MAC address like 00:1A:2B:3C:4D:5E"};
+    }
+    return {*mac, raw.dryRun, !raw.noVerify};
+}
+
+} // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+           bool showProgress) {
+    CLI::App app("Finds and configures Nimbrax devices on the local network.", "nimbrax-cli");
+    app.footer(kExitCodes);
+    app.require_subcommand(1);
+    RawOptions raw;
+    bool debug = false;
+    app.add_flag("--debug", debug, "write the engine's diagnostic lines to stderr");
+
+    auto* find = app.add_subcommand("find", "list the devices of a family that answer");
+    AddSearchOptions(*find, raw, "server, ub, ub3 or quin");
+    find->add_option("--rounds", raw.rounds, "finds to run and merge")->check(CLI::Range(1, 100));
+    auto* json = find->add_flag("--json", raw.json, "JSON array, one object per device");
+    find->add_flag("--csv", raw.csv, "CSV with a header line")->excludes(json);
+
+    auto* set = app.add_subcommand("set", "write settings to one device");
+    AddSearchOptions(*set, raw, "server, ub, ub3 or quin");
+    AddWriteOptions(*set, raw);
+    AddSecret(*set, raw.password, "password", "the device password");
+    AddSettingOptions(*set, raw);
+
+    auto* passwd = app.add_subcommand("passwd", "change an I/O device's password");
+    AddSearchOptions(*passwd, raw, "ub, ub3 or quin");
+    AddWriteOptions(*passwd, raw);
+    AddSecret(*passwd, raw.oldPassword, "old", "the current password");
+    AddSecret(*passwd, raw.newPassword, "new", "the new password (at most 15 characters)");
+
+    app.add_subcommand("adapters", "list the network adapters as the window shows them");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error, out, err);
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+    // The receivers' lines are for diagnosing; on a shell they would drown the answer.
+    if (!debug) {
+        platform::SetDebugSink([](std::string_view) {});
+    }
+    try {
+        if (find->parsed()) {
+            const auto format =
+                raw.json ? OutputFormat::Json : (raw.csv ? OutputFormat::Csv : OutputFormat::Table);
+            return RunFind(ContextOf(raw, out, err, showProgress), raw.rounds, format);
+        }
+        if (set->parsed()) {
+            return RunSet(ContextOf(raw, out, err, showProgress), WriteOf(raw), raw.password,
+                          SettingsOf(raw));
+        }
+        if (passwd->parsed()) {
+            const CommandContext context = ContextOf(raw, out, err, showProgress);
+            if (context.family == DeviceFamily::Server) {
+                throw UsageError{"--family: server-family devices have no password"};
+            }
+            return RunPasswd(context, WriteOf(raw), raw.oldPassword, raw.newPassword);
+        }
+        return RunAdapters(out, err);
+    } catch (const UsageError& error) {
+        err << "error: " << error.message << "\n";
+        return kExitUsage;
+    }
+}
+
+} // namespace nimbrax::cli

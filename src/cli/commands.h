@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/command_context.h"
+#include "cli/report_output.h"
+#include "cli/set_plan.h"
+
+#include <optional>
+#include <string>
+
+namespace nimbrax::cli {
+
+int RunFind(const CommandContext& context, int rounds, OutputFormat format);
+
+struct WriteOptions {
+    protocol::MacAddress mac{};
+    bool dryRun = false;
+    bool verify = true;
+};
+
+struct SecretSource {
+    std::optional<std::string> value;
+    std::optional<std::string> file;
+};
+
+int RunSet(const CommandContext& context, const WriteOptions& write, const SecretSource& password,
+           const SetOptions& settings);
+int RunPasswd(const CommandContext& context, const WriteOptions& write,
+              const SecretSource& oldPassword, const SecretSource& newPassword);
+int RunAdapters(std::ostream& out, std::ostream& err);
+
+} // namespace nimbrax::cli

@@ -1,0 +1,104 @@
+#include "cli/device_search.h"
+
+#include "discovery/notification.h"
+#include "protocol/display_format.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace nimbrax::cli {
+
+using namespace protocol;
+
+DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
+    : m_family(family)
+    , m_progress(std::move(progress)) {}
+
+std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp) {
+    // Only counted here: the receiver thread must never wait for us.
+    auto acknowledgements = m_acknowledgements;
+    auto engine =
+        std::make_unique<discovery::DiscoveryEngine>([acknowledgements](DeviceFamily, int lParam) {
+            if (lParam == discovery::kServerAcknowledged) {
+                ++*acknowledgements;
+            }
+        });
+    if (const auto failure = engine->Startup()) {
+        return "cannot create the " + std::string(Traits(failure->family).key) + " socket (errno " +
+               std::to_string(failure->errorCode) + ")";
+    }
+    engine->BindFamilySockets(adapterIp);
+    if (!engine->IsBound(m_family)) {
+        return "cannot bind port " + std::to_string(Traits(m_family).port) + " on adapter " +
+               adapterIp + " (is another copy of the tool running, or is the address not local?)";
+    }
+    m_adapters.push_back({adapterIp, std::move(engine)});
+    return std::nullopt;
+}
+
+std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
+    std::vector<FoundDevice> devices;
+    const std::size_t keyOffset = Traits(m_family).keyOffset;
+    auto known = [&](const std::string& adapter, ByteView record) {
+        return std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
+            return d.adapter == adapter &&
+                   std::equal(d.record.begin() + static_cast<long>(keyOffset),
+                              d.record.begin() + static_cast<long>(keyOffset + 6),
+                              record.begin() + static_cast<long>(keyOffset));
+        });
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (Adapter& adapter : m_adapters) {
+            m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
+                       adapter.ip);
+            adapter.engine->FindDevices(m_family);
+        }
+        std::this_thread::sleep_for(wait);
+        for (Adapter& adapter : m_adapters) {
+            const discovery::DeviceTable& table = adapter.engine->Table(m_family);
+            const std::size_t count = table.count();
+            for (std::size_t i = 0; i < count; ++i) {
+                const ByteView record = table.record(i);
+                if (!known(adapter.ip, record)) {
+                    devices.push_back({adapter.ip, m_family, {record.begin(), record.end()}});
+                }
+            }
+        }
+    }
+    return devices;
+}
+
+std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
+                                                 std::chrono::milliseconds wait) {
+    const std::size_t keyOffset = Traits(m_family).keyOffset;
+    for (FoundDevice& device : Find(wait, 1)) {
+        if (std::equal(mac.begin(), mac.end(),
+                       device.record.begin() + static_cast<long>(keyOffset))) {
+            return std::move(device);
+        }
+    }
+    return std::nullopt;
+}
+
+bool DeviceSearch::Send(const std::string& adapterIp, ByteView datagram) {
+    m_acknowledgements->store(0);
+    for (Adapter& adapter : m_adapters) {
+        if (adapter.ip == adapterIp) {
+            return adapter.engine->BroadcastToFamily(m_family, datagram);
+        }
+    }
+    return false;
+}
+
+bool DeviceSearch::WaitForServerAcknowledgement(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (m_acknowledgements->load() == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace nimbrax::cli

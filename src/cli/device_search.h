@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/device_report.h"
+#include "discovery/discovery_engine.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbrax::cli {
+
+// The discovery engines of the adapters a command works on, bound and ready.
+class DeviceSearch {
+public:
+    using Progress = std::function<void(const std::string&)>;
+
+    DeviceSearch(protocol::DeviceFamily family, Progress progress);
+
+    // An error text when the adapter's sockets cannot be created or bound.
+    std::optional<std::string> AddAdapter(const std::string& adapterIp);
+
+    // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
+    // by MAC (per adapter), keeping the first reply of each.
+    std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds);
+    // The device with this MAC on any adapter.
+    std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
+                                       std::chrono::milliseconds wait);
+
+    // Sends a command on the adapter the device answered on.
+    bool Send(const std::string& adapterIp, protocol::ByteView datagram);
+    // Waits up to `limit` for a server-family acknowledgement; true when one came.
+    bool WaitForServerAcknowledgement(std::chrono::milliseconds limit);
+
+private:
+    struct Adapter {
+        std::string ip;
+        std::unique_ptr<discovery::DiscoveryEngine> engine;
+    };
+
+    protocol::DeviceFamily m_family;
+    Progress m_progress;
+    std::vector<Adapter> m_adapters;
+    std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
+};
+
+} // namespace nimbrax::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace nimbrax::testing {
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program to its end and collects what it wrote.
+CommandResult RunCommand(const std::vector<std::string>& argv);
+
+} // namespace nimbrax::testing
