@@ -56,6 +56,7 @@ public:
     // The user picked an adapter: remember it and move every family socket to it.
     void ChangeAdapter();
 
+    // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
     QMenu& systemMenu() { return m_systemMenu; }
 

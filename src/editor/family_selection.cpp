@@ -36,7 +36,7 @@ void ApplyIoLayout(ui::TemplateDialog& window, DeviceFamily family) {
     const bool group = family == DeviceFamily::UBQuin;
     window.setControlText(
         ids::kRelayAddressLabel,
-        ui::ResourceText(ModeLayoutOf(protocol::UbMode::Client).relayLabelString));
+        ui::ResourceText(ModeLayoutOf(protocol::UbMode::Client)->relayLabelString));
     window.setControlShown(ids::kSecondAddressLabel, group);
     if (group) {
         window.setControlText(ids::kSecondAddressLabel, QString::fromLatin1(kGroupLabelText));

@@ -14,16 +14,18 @@ namespace {
 using protocol::DeviceFamily;
 using protocol::UbMode;
 
+// By UbMode value.
 constexpr std::array<ModeLayout, 3> kModeLayouts{{
-    {UbMode::Client, ids::kClientMode, 139, true, true},
-    {UbMode::Standalone, ids::kStandaloneMode, 140, true, false},
-    {UbMode::Server, ids::kServerMode, 141, false, false},
+    {ids::kClientMode, 139, true, true},
+    {ids::kStandaloneMode, 140, true, false},
+    {ids::kServerMode, 141, false, false},
 }};
 
 } // namespace
 
-const ModeLayout& ModeLayoutOf(UbMode mode) {
-    return kModeLayouts.at(static_cast<std::size_t>(mode));
+std::optional<ModeLayout> ModeLayoutOf(UbMode mode) {
+    const auto index = static_cast<std::size_t>(mode);
+    return index < kModeLayouts.size() ? std::optional(kModeLayouts[index]) : std::nullopt;
 }
 
 bool IsPortEnabled(DeviceFamily family, UbMode mode) {
@@ -31,7 +33,7 @@ bool IsPortEnabled(DeviceFamily family, UbMode mode) {
 }
 
 void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
-    const ModeLayout& layout = ModeLayoutOf(mode);
+    const ModeLayout layout = *ModeLayoutOf(mode);
     if (!window.button(layout.radioId)->isChecked()) {
         return;
     }

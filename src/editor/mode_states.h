@@ -3,6 +3,8 @@
 #include "protocol/device_family.h"
 #include "protocol/ub_protocol.h"
 
+#include <optional>
+
 namespace nimbrax::ui {
 class TemplateDialog;
 }
@@ -15,18 +17,19 @@ namespace nimbrax::editor {
 inline constexpr const char* kGroupLabelText = "Group";
 
 struct ModeLayout {
-    protocol::UbMode mode;
     int radioId;
     int relayLabelString; // string table text of the relay address label
     bool relayAddressEnabled;
     bool groupShown; // UB Quin only
 };
 
-const ModeLayout& ModeLayoutOf(protocol::UbMode mode);
+// Nothing for a mode byte a device reported beyond the three known ones.
+std::optional<ModeLayout> ModeLayoutOf(protocol::UbMode mode);
 // Only the UB family disables the port in server mode.
 bool IsPortEnabled(protocol::DeviceFamily family, protocol::UbMode mode);
 
-// A mode radio was clicked; does nothing unless that mode's radio is on.
+// A mode radio (one of the three known modes) was clicked; does nothing unless that mode's
+// radio is on.
 void OnModeChosen(ui::TemplateDialog& window, protocol::UbMode mode);
 
 } // namespace nimbrax::editor
