@@ -221,8 +221,8 @@ void WindowLanTest::everyAddressAdapterBindsEveryInterface() {
 
 void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
     // More devices than the table holds, answering at once.
-    const auto devices = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1,
-                                     {"--family", "ub", "--count", "520"});
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "520"});
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
