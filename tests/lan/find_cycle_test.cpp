@@ -45,8 +45,11 @@ TEST_F(LanTest, EveryFamilyStoresBroadcastAndUnicastRepliesOnce) {
         expected.merge(DefaultMacs(family, 100, 3));
         EXPECT_EQ(MacsIn(table, family), expected);
         for (DevsimProcess* simulator : {&broadcasting, &unicasting}) {
-            const auto heard = simulator->LinesStartingWith("rx " + FamilyKey(family));
-            EXPECT_EQ(heard, std::vector<std::string>{FindSeenFrom(family, m_bed.toolIp1)});
+            // A simulator may answer before its log line has reached us.
+            const std::string prefix = "rx " + FamilyKey(family);
+            Eventually([&] { return !simulator->LinesStartingWith(prefix).empty(); });
+            EXPECT_EQ(simulator->LinesStartingWith(prefix),
+                      std::vector<std::string>{FindSeenFrom(family, m_bed.toolIp1)});
         }
     }
     EXPECT_EQ(m_notes.unexpected(), 0u);

@@ -139,6 +139,8 @@ TEST_F(LanTest, AcknowledgementsReachTheReceiversAndOnlyTheServerFamilysNotifies
         return m_debug.count("HHHHH DetectorRecvThreadUB recv sett message ..............") == 1;
     }));
     const std::string mac = "02:4e:58:02:00:00";
+    // The simulator's log lines may reach us after its answers.
+    Eventually([&] { return !simulator.LinesStartingWith("applied SETT ub " + mac).empty(); });
     EXPECT_EQ(simulator.LinesStartingWith("refused SETT ub " + mac).size(), 1u);
     EXPECT_EQ(simulator.LinesStartingWith("applied SETT ub " + mac).size(), 1u);
     EXPECT_EQ(m_notes.count(DeviceFamily::UB, 1), 0u);
