@@ -138,8 +138,10 @@ void WindowLanTest::startListsTheAdaptersAndFindsServersWithoutAClick() {
 
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
     QCOMPARE(ListedMacs(*window, DeviceFamily::Server), SimulatedMacs(DeviceFamily::Server, 0, 3));
-    QCOMPARE(devices->LinesStartingWith("rx server"),
-             std::vector<std::string>{FindFrom(DeviceFamily::Server, m_bed->toolIp1)});
+    // The simulator's log may come after its answers.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        devices->LinesStartingWith("rx server"),
+        std::vector<std::string>{FindFrom(DeviceFamily::Server, m_bed->toolIp1)}, kDeadlineMs);
     QCOMPARE(harness.dialogRunner.dialogsRun(), 0);
 }
 
@@ -157,7 +159,7 @@ void WindowLanTest::everyFamilyListsItsDevices() {
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
         QCOMPARE(ListedMacs(*window, family), SimulatedMacs(family, 0, 4));
-        QCOMPARE(Finds(*devices, family), std::size_t{1});
+        QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, family), std::size_t{1}, kDeadlineMs);
     }
     const ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
     QCOMPARE(list->itemText(3, 0), QStringLiteral("4"));
@@ -175,6 +177,7 @@ void WindowLanTest::changingTheAdapterMovesEveryFamilySocket() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*first, DeviceFamily::Server), std::size_t{1}, kDeadlineMs);
 
     QComboBox* combo = window->comboBox(ids::kAdapterCombo);
     combo->setFocus();
@@ -193,8 +196,9 @@ void WindowLanTest::changingTheAdapterMovesEveryFamilySocket() {
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, family), SimulatedMacs(family, 50, 2),
                                   kDeadlineMs);
-        QCOMPARE(second->LinesStartingWith("rx " + Key(family)),
-                 std::vector<std::string>{FindFrom(family, m_bed->toolIp2)});
+        QTRY_COMPARE_WITH_TIMEOUT(second->LinesStartingWith("rx " + Key(family)),
+                                  std::vector<std::string>{FindFrom(family, m_bed->toolIp2)},
+                                  kDeadlineMs);
         // Only the first find of the server family went out through the first adapter.
         QCOMPARE(Finds(*first, family), std::size_t{family == DeviceFamily::Server ? 1U : 0U});
     }
@@ -262,7 +266,7 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
     const ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
     QStringList addresses{list->itemText(0, 3), list->itemText(1, 3)};
     QVERIFY2(addresses.contains(QStringLiteral("10.77.0.99")), qPrintable(addresses.join(',')));
-    QCOMPARE(Finds(*devices, DeviceFamily::Server), std::size_t{3});
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::Server), std::size_t{3}, kDeadlineMs);
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)
