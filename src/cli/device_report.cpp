@@ -14,12 +14,6 @@ using namespace protocol;
 
 namespace {
 
-template <typename Record> Record RecordOf(const std::vector<Byte>& bytes) {
-    typename Record::Bytes array{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), array.size()), array.begin());
-    return Record(array);
-}
-
 void AddAddressing(std::vector<ReportField>& fields, const MacAddress& mac, const Ipv4Address& ip,
                    const Ipv4Address& netmask, const Ipv4Address& gateway, std::int64_t dhcp) {
     fields.push_back({"mac", FormatMacUpper(mac)});
@@ -65,19 +59,19 @@ std::vector<ReportField> ReportFields(const FoundDevice& device) {
     fields.push_back({"adapter", device.adapter});
     switch (device.family) {
     case DeviceFamily::Server: {
-        const auto r = RecordOf<ServerRecord>(device.record);
+        const auto r = RecordFrom<ServerRecord>(device.record);
         AddAddressing(fields, r.mac(), r.ip(), r.netmask(), r.gateway(), r.dhcp());
         fields.push_back({"name", r.name()});
         break;
     }
     case DeviceFamily::UB: {
-        const auto r = RecordOf<UbRecord>(device.record);
+        const auto r = RecordFrom<UbRecord>(device.record);
         AddUbFields(fields, r, r.name());
         break;
     }
     case DeviceFamily::UB3:
     case DeviceFamily::UBQuin: {
-        const auto r = RecordOf<Ub334Record>(device.record);
+        const auto r = RecordFrom<Ub334Record>(device.record);
         AddUbFields(fields, r, r.name());
         if (device.family == DeviceFamily::UBQuin) {
             fields.push_back({"group", std::int64_t{r.group()}});

@@ -44,16 +44,11 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
         context.err << "error: the new password is longer than 15 characters; nothing was sent\n";
         return kExitRefused;
     }
-    auto opened = OpenSearch(context);
-    if (const int* code = std::get_if<int>(&opened)) {
-        return *code;
-    }
-    auto& search = std::get<DeviceSearch>(opened);
-    const auto found = FindDevice(context, search, write.mac);
+    auto found = OpenAndFind(context, write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }
-    const auto& device = std::get<FoundDevice>(found);
+    auto& [search, device] = std::get<FoundTarget>(found);
     if (std::get<std::string>(old) != ReportedPassword(device)) {
         context.err << "error: the current password does not match; nothing was sent\n";
         return kExitWrongPassword;

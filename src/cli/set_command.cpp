@@ -24,19 +24,13 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         }
         given = std::get<std::string>(secret);
     }
-    auto opened = OpenSearch(context);
-    if (const int* code = std::get_if<int>(&opened)) {
-        return *code;
-    }
-    auto& search = std::get<DeviceSearch>(opened);
-    const auto found = FindDevice(context, search, write.mac);
+    auto found = OpenAndFind(context, write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }
-    const auto& device = std::get<FoundDevice>(found);
+    auto& [search, device] = std::get<FoundTarget>(found);
     if (guarded && given != ReportedPassword(device)) {
-        context.err << "error: wrong password for "
-                    << "the device; nothing was sent\n";
+        context.err << "error: wrong password for the device; nothing was sent\n";
         return kExitWrongPassword;
     }
     const SetPlan plan = PlanSetCommand(context.family, device.record, settings);

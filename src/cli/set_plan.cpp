@@ -14,16 +14,6 @@ using namespace protocol;
 
 namespace {
 
-template <typename Record> Record RecordOf(const std::vector<Byte>& bytes) {
-    typename Record::Bytes array{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), array.size()), array.begin());
-    return Record(array);
-}
-
-template <std::size_t N> std::vector<Byte> ToVector(const std::array<Byte, N>& packet) {
-    return {packet.begin(), packet.end()};
-}
-
 bool HasIoOnlyOptions(const SetOptions& o) {
     return o.name || o.relayAddress || o.port || o.mode || o.group;
 }
@@ -43,7 +33,7 @@ SetPlan PlanServer(const std::vector<Byte>& record, const SetOptions& o) {
     if (HasIoOnlyOptions(o) || HasWifiOptions(o)) {
         return Refusal{"the server family takes only --ip, --netmask, --gateway and --dhcp"};
     }
-    const auto r = RecordOf<ServerRecord>(record);
+    const auto r = RecordFrom<ServerRecord>(record);
     const bool dhcp = o.dhcp.value_or(r.dhcp() == 1);
     return ToVector(BuildServerSetCommand(dhcp ? 'D' : 'S', r.mac(), o.ip.value_or(r.ip()),
                                           o.gateway.value_or(r.gateway()),
@@ -104,7 +94,7 @@ SetPlan PlanUb(const std::vector<Byte>& record, const SetOptions& o) {
     if (HasWifiOptions(o) || o.group) {
         return Refusal{"UB devices have no Wi-Fi settings and no group"};
     }
-    const auto r = RecordOf<UbRecord>(record);
+    const auto r = RecordFrom<UbRecord>(record);
     UbSettings s;
     if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
         return *refusal;
@@ -117,7 +107,7 @@ SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const Se
     if (family == DeviceFamily::UB3 && o.group) {
         return Refusal{"only UB Quin devices have a group"};
     }
-    const auto r = RecordOf<Ub334Record>(record);
+    const auto r = RecordFrom<Ub334Record>(record);
     Ub334Settings s;
     if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
         return *refusal;

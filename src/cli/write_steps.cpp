@@ -10,40 +10,28 @@ namespace nimbrax::cli {
 
 using namespace protocol;
 
-namespace {
-
-std::string Hex(const std::vector<Byte>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (Byte b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
+std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context, const MacAddress& mac) {
+    auto opened = OpenSearch(context);
+    if (const int* code = std::get_if<int>(&opened)) {
+        return *code;
     }
-    return text;
-}
-
-} // namespace
-
-std::variant<FoundDevice, int> FindDevice(const CommandContext& context, DeviceSearch& search,
-                                          const MacAddress& mac) {
+    auto& search = std::get<DeviceSearch>(opened);
     if (auto device = search.FindOne(mac, context.wait)) {
-        return std::move(*device);
+        return FoundTarget{std::move(search), std::move(*device)};
     }
     context.err << "error: device " << FormatMacUpper(mac) << " did not answer\n";
     return kExitNotFound;
 }
 
 std::string ReportedPassword(const FoundDevice& device) {
-    UbRecordFields<ub_layout::kPacketSize>::Bytes head{};
-    std::copy_n(device.record.begin(), head.size(), head.begin());
-    return UbRecordFields<ub_layout::kPacketSize>(head).password();
+    return RecordFrom<UbRecord>(device.record).password();
 }
 
 int SendAndVerify(const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
                   const FoundDevice& device, const std::vector<Byte>& command,
                   const std::function<std::vector<std::string>(const FoundDevice&)>& unapplied) {
     if (write.dryRun) {
-        context.out << Hex(command) << "\n";
+        context.out << FormatHex(command) << "\n";
         return kExitOk;
     }
     if (!search.Send(device.adapter, command)) {

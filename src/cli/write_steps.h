@@ -11,9 +11,15 @@
 // command, wait for the device and look at it again.
 namespace nimbrax::cli {
 
-// The device, or the exit code when it did not answer.
-std::variant<FoundDevice, int> FindDevice(const CommandContext& context, DeviceSearch& search,
-                                          const protocol::MacAddress& mac);
+struct FoundTarget {
+    DeviceSearch search;
+    FoundDevice device;
+};
+
+// The search over the context's adapters and the device with this MAC, or the exit code when
+// the adapters cannot be used or the device did not answer.
+std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
+                                           const protocol::MacAddress& mac);
 
 // The device's password as it reported it, for comparing with what the user gave.
 std::string ReportedPassword(const FoundDevice& device);

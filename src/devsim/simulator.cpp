@@ -47,16 +47,6 @@ struct PendingSend {
     }
 };
 
-std::string Hex(protocol::ByteView bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (Byte b : bytes) {
-        text += kDigits[b >> 4];
-        text += kDigits[b & 15];
-    }
-    return text;
-}
-
 std::optional<Place> FindPlace(const SimulatorOptions& options, std::string& error) {
     if (!options.address.empty()) {
         const auto address = protocol::ParseIpv4(options.address);
@@ -208,7 +198,7 @@ private:
         const protocol::ByteView datagram(buffer.data(), received.size);
         m_out << "rx " << protocol::Traits(entry.family).key << " "
               << protocol::FormatIpv4(received.sender.address) << ":" << received.sender.port << " "
-              << Hex(datagram) << std::endl;
+              << protocol::FormatHex(datagram) << std::endl;
         const CommandOutcome outcome = HandleDatagram(entry.family, datagram, m_devices);
         if (!outcome.log.empty()) {
             m_out << outcome.log << std::endl;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace nimbrax::protocol {
 
@@ -39,6 +40,17 @@ inline void WriteBytes(std::span<Byte> packet, FieldSpan field, ByteView bytes) 
 
 inline void WriteBytes(std::span<Byte> packet, FieldSpan field, std::string_view bytes) {
     WriteBytes(packet, field, ByteView(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()));
+}
+
+// A fixed-size record from the bytes at hand; bytes beyond them read as zero.
+template <typename Record> Record RecordFrom(ByteView bytes) {
+    typename Record::Bytes array{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), array.size()), array.begin());
+    return Record(array);
+}
+
+template <std::size_t N> std::vector<Byte> ToVector(const std::array<Byte, N>& packet) {
+    return {packet.begin(), packet.end()};
 }
 
 inline bool TagIs(ByteView packet, std::string_view tag) {

@@ -46,10 +46,6 @@ Classification ClassifyTagged(ByteView datagram, std::size_t length) {
     return {};
 }
 
-template <std::size_t N> std::vector<Byte> ToVector(const std::array<Byte, N>& packet) {
-    return {packet.begin(), packet.end()};
-}
-
 std::vector<Byte> Command(DeviceFamily family, char serverLetter, std::string_view tag) {
     switch (family) {
     case DeviceFamily::Server:

@@ -1,5 +1,7 @@
 #include "protocol/display_format.h"
 
+#include "protocol/parse_helpers.h"
+
 #include <cstdio>
 
 namespace nimbrax::protocol {
@@ -9,19 +11,6 @@ std::string FormatMac(const MacAddress& mac, const char* format) {
     char text[18];
     std::snprintf(text, sizeof text, format, mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
     return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -37,6 +26,17 @@ std::string FormatMacLower(const MacAddress& mac) {
 std::string FormatIpv4(const Ipv4Address& ip) {
     char text[16];
     std::snprintf(text, sizeof text, "%d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
+    return text;
+}
+
+std::string FormatHex(ByteView bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (Byte b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 15];
+    }
     return text;
 }
 
@@ -70,8 +70,8 @@ std::optional<MacAddress> ParseMac(std::string_view text) {
     }
     MacAddress mac{};
     for (std::size_t i = 0; i < 6; ++i) {
-        const int high = HexDigit(text[3 * i]);
-        const int low = HexDigit(text[3 * i + 1]);
+        const int high = HexDigitValue(text[3 * i]);
+        const int low = HexDigitValue(text[3 * i + 1]);
         if (high < 0 || low < 0 || (i < 5 && text[3 * i + 2] != ':')) {
             return std::nullopt;
         }

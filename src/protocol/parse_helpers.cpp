@@ -46,19 +46,6 @@ std::vector<std::string_view> SplitDots(std::string_view text) {
     return parts;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::vector<std::string_view> Characters(std::string_view text) {
     std::vector<std::string_view> chars;
     while (!text.empty()) {
@@ -70,6 +57,19 @@ std::vector<std::string_view> Characters(std::string_view text) {
 }
 
 } // namespace
+
+int HexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
 
 bool HasLetter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), IsAsciiLetter);
@@ -97,7 +97,7 @@ Byte MacTextByte(std::string_view text, int index) {
     }
     unsigned value = 0;
     for (const std::string_view ch : {chars[3 * index], chars[3 * index + 1]}) {
-        const int digit = ch.size() == 1 ? HexValue(ch[0]) : -1;
+        const int digit = ch.size() == 1 ? HexDigitValue(ch[0]) : -1;
         if (digit >= 0) {
             value = value * 16U + static_cast<unsigned>(digit);
         }

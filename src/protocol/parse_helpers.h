@@ -12,6 +12,9 @@
 // refusal of malformed input is a form rule on top of them.
 namespace nimbrax::protocol {
 
+// The value of a hexadecimal digit, either case; -1 for any other character.
+int HexDigitValue(char c);
+
 // True when some character other than '.' is an ASCII letter.
 bool HasLetter(std::string_view text);
 
