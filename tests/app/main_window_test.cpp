@@ -3,6 +3,7 @@
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "offscreen_test_main.h"
+#include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 #include "ui/device_list_view.h"
@@ -64,6 +65,20 @@ protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4
     return reply;
 }
 
+// A server-family find reply as a device sends it.
+protocol::ServerRecord::Bytes ServerReply(protocol::Byte last, protocol::Byte dhcp) {
+    namespace layout = protocol::server_layout;
+    protocol::ServerRecord::Bytes reply{layout::kStx, 'G'};
+    protocol::WriteBytes(reply, layout::kMac,
+                         protocol::MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, last});
+    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 0, 0, last});
+    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 0, 0, 1});
+    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
+    protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
+    reply[layout::kDhcp] = dhcp;
+    return reply;
+}
+
 // Waits for the first find, which the window runs by itself shortly after it opens.
 bool FirstFindRan(const WindowHarness& harness) {
     return QTest::qWaitFor([&] { return harness.debug.count(kSendFind) == 1; }, 30000);
@@ -101,6 +116,7 @@ private slots:
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data();
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits();
     void refindTimerRestartsWhenArmedAgainAndEnablesSaving();
+    void serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend();
 };
 
 void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
@@ -562,6 +578,66 @@ void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     QVERIFY(!timer->isActive());
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
     QVERIFY(window->isControlEnabled(ids::kDeviceList));
+}
+
+void MainWindowTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(FirstFindRan(harness));
+    // Nothing reaches this receiver; it goes so that the table may be filled here instead.
+    window->engine().StopReceiver(DeviceFamily::Server, 0ms);
+    discovery::DeviceTable& table = window->engine().Table(DeviceFamily::Server);
+    QCOMPARE(table.Store(ServerReply(7, 1)), discovery::StoreOutcome::Stored);
+    QCOMPARE(table.Store(ServerReply(8, 0xFF)), discovery::StoreOutcome::Stored);
+    editor::FillDeviceList(*window, DeviceFamily::Server, table);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    QCOMPARE(list->itemText(0, 6), QStringLiteral("1"));
+    QCOMPARE(list->itemText(1, 6), QStringLiteral("-1")); // signed, as the device reports it
+
+    list->selectRow(0);
+    QCOMPARE(window->selectedItem(), 0);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:1A:2B:3C:4D:07"));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("relay-7"));
+    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.0.0.7"));
+    QCOMPARE(Address(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("10.0.0.1"));
+    QVERIFY(Checked(*window, ids::kDhcp));
+    for (int id : ids::kWiredAddressing) {
+        QVERIFY(!window->isControlEnabled(id));
+    }
+    QVERIFY(window->edit(ids::kMacAddress)->isReadOnly());
+
+    list->selectRow(1);
+    QVERIFY(!Checked(*window, ids::kDhcp));
+    for (int id : ids::kWiredAddressing) {
+        QVERIFY(window->isControlEnabled(id));
+    }
+    harness.pause.Clear();
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    save->click();
+    // Only the name differs from what the form was filled with: nothing changed.
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    save->click();
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 0, 0, 99});
+    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D:0"));
+    save->click();
+    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D-08"));
+    save->click();
+    list->clearSelection();
+    QCOMPARE(window->selectedItem(), -1);
+    QCOMPARE(window->controlText(ids::kMacAddress), QString());
+    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    save->click();
+
+    const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
+    QCOMPARE(harness.messageBoxes.texts(),
+             (QStringList{QStringLiteral("변경된 내용이 없습니다."),
+                          QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,
+                          QStringLiteral("선택된 서버가 없습니다.")}));
+    // Every click first gives the neighbour cache its moment; nothing was held for a refind.
+    QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 30, 30, 30, 30}));
+    QVERIFY(window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(!RefindTimerOf(*window)->isActive());
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)
