@@ -14,6 +14,7 @@
 #include "editor/form_fill.h"
 #include "editor/list_columns.h"
 #include "editor/mode_states.h"
+#include "editor/password_change.h"
 #include "editor/save_command.h"
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
@@ -97,6 +98,7 @@ ui::MessageMap CNimbraxDetectorNewDlg::MessageMapOf() {
          std::function<void(int)>([this](int row) { OnDeviceItemChanged(row); })},
         {ids::kCloseButton, Clicked, call(&Self::OnCloseButton)},
         {ids::kSaveButton, Clicked, call(&Self::OnSaveSettings)},
+        {ids::kChangePasswordButton, Clicked, call(&Self::ChangeDevicePassword)},
         {radio(DeviceFamily::Server), Clicked, select(DeviceFamily::Server)},
         {radio(DeviceFamily::UB), Clicked, select(DeviceFamily::UB)},
         {radio(DeviceFamily::UB3), Clicked, select(DeviceFamily::UB3)},
@@ -298,6 +300,10 @@ editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
 
 void CNimbraxDetectorNewDlg::OnSaveSettings() {
     editor::SaveSettings(WriteContextOf(), m_strAdapterIP, m_nSelectedItem, m_formSnapshot);
+}
+
+void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
+    editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem);
 }
 
 std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {

@@ -55,6 +55,8 @@ public:
 
     // The save button: the selected device takes the form's settings.
     void OnSaveSettings();
+    // The password change button, for the selected I/O device.
+    void ChangeDevicePassword();
 
     // Lists the adapters again and selects the remembered one, or the first.
     void EnumerateAdapters(const std::string& remembered);

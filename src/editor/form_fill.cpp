@@ -1,6 +1,7 @@
 #include "editor/form_fill.h"
 
 #include "editor/server_form.h"
+#include "editor/ub_form.h"
 
 namespace nimbrax::editor {
 
@@ -11,6 +12,8 @@ void FillDetailForm(ui::TemplateDialog& window, protocol::DeviceFamily family,
         serverSnapshot = FillServerForm(window, record);
         return;
     case protocol::RecordType::Ub:
+        FillUbForm(window, record);
+        return;
     case protocol::RecordType::Ub334:
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "discovery/discovery_engine.h"
 #include "editor/family_radios.h"
+#include "editor/io_save.h"
 #include "editor/save_start.h"
 #include "editor/server_save.h"
 #include "editor/write_context.h"
@@ -22,6 +23,8 @@ void SaveSettings(const WriteContext& context, std::string_view adapterIp, int s
         SaveServerSettings(context, record, *form, filled);
         return;
     case protocol::RecordType::Ub:
+        SaveIoSettings(context, *family, record);
+        return;
     case protocol::RecordType::Ub334:
         return;
     }

@@ -3,7 +3,6 @@
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "offscreen_test_main.h"
-#include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 #include "ui/device_list_view.h"
@@ -23,6 +22,7 @@
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
+using app::testing::AddressText;
 using app::testing::WindowHarness;
 using protocol::DeviceFamily;
 namespace ids = editor::ids;
@@ -44,15 +44,6 @@ bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
     return window.button(id)->isChecked();
 }
 
-QString Address(const CNimbraxDetectorNewDlg& window, int id) {
-    const auto octets = window.ipAddress(id)->address();
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(octets[0])
-        .arg(octets[1])
-        .arg(octets[2])
-        .arg(octets[3]);
-}
-
 // A UB find reply as a device sends it.
 protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4Address& netmask,
                            const protocol::Ipv4Address& gateway) {
@@ -63,25 +54,6 @@ protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4
     protocol::WriteBytes(reply, protocol::ub_layout::kNetmask, netmask);
     protocol::WriteBytes(reply, protocol::ub_layout::kGateway, gateway);
     return reply;
-}
-
-// A server-family find reply as a device sends it.
-protocol::ServerRecord::Bytes ServerReply(protocol::Byte last, protocol::Byte dhcp) {
-    namespace layout = protocol::server_layout;
-    protocol::ServerRecord::Bytes reply{layout::kStx, 'G'};
-    protocol::WriteBytes(reply, layout::kMac,
-                         protocol::MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, last});
-    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 0, 0, last});
-    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 0, 0, 1});
-    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
-    protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
-    reply[layout::kDhcp] = dhcp;
-    return reply;
-}
-
-// Waits for the first find, which the window runs by itself shortly after it opens.
-bool FirstFindRan(const WindowHarness& harness) {
-    return QTest::qWaitFor([&] { return harness.debug.count(kSendFind) == 1; }, 30000);
 }
 
 const QTimer* RefindTimerOf(const CNimbraxDetectorNewDlg& window) {
@@ -116,7 +88,6 @@ private slots:
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data();
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits();
     void refindTimerRestartsWhenArmedAgainAndEnablesSaving();
-    void serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend();
 };
 
 void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
@@ -163,7 +134,7 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
 
     // No click: the first find of the server family runs by itself, with its settling wait.
     QVERIFY(RefindTimerOf(*window)->isActive());
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     QVERIFY(window->engine().IsReceiverRunning(DeviceFamily::Server));
     QCOMPARE(harness.pause.waits(), (std::vector<long>{300}));
     QVERIFY(harness.messageBoxes.texts().isEmpty());
@@ -215,7 +186,7 @@ void MainWindowTest::familyRadiosSetTheControlStates() {
     QFETCH(DeviceFamily, family);
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->button(RadioOf(before))->click();
     // Leave traces that the selection must clear.
     window->setControlText(ids::kName, QStringLiteral("old"));
@@ -259,7 +230,7 @@ void MainWindowTest::familyRadiosSetTheControlStates() {
     QCOMPARE(window->controlText(ids::kName), QString());
     QCOMPARE(window->comboBox(ids::kGroup)->currentText(), QStringLiteral("0"));
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("NONE"));
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
     // Choosing a family starts no find.
     QCOMPARE(harness.debug.count(kSendFind), std::size_t{1});
 }
@@ -378,7 +349,7 @@ void MainWindowTest::dhcpBoxZeroesAndRestoresTheReportedAddresses() {
     dhcp->click();
     for (int id : ids::kWiredAddressing) {
         QVERIFY(window->isControlEnabled(id));
-        QCOMPARE(Address(*window, id), QStringLiteral("0.0.0.0"));
+        QCOMPARE(AddressText(*window, id), QStringLiteral("0.0.0.0"));
     }
 
     // No UB receiver runs yet, so the table may be filled here as a receiver would.
@@ -392,13 +363,13 @@ void MainWindowTest::dhcpBoxZeroesAndRestoresTheReportedAddresses() {
     window->ipAddress(ids::kIpAddress)->setAddress({192, 168, 9, 9});
 
     dhcp->click();
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
-    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("0.0.0.0"));
     dhcp->click();
     // What the device reported, not what the control showed before.
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.1.2.3"));
-    QCOMPARE(Address(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
-    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.3"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
 }
 
 void MainWindowTest::stationBoxSwitchesTheWifiAddressing() {
@@ -449,14 +420,14 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     wifiDhcp->click();
     for (int id : ids::kWifiAddressing) {
         QVERIFY(!window->isControlEnabled(id));
-        QCOMPARE(Address(*window, id), QStringLiteral("0.0.0.0"));
+        QCOMPARE(AddressText(*window, id), QStringLiteral("0.0.0.0"));
     }
     wifiDhcp->click();
     for (int id : ids::kWifiAddressing) {
         QVERIFY(window->isControlEnabled(id));
     }
-    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
-    QCOMPARE(Address(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
 
     // A UB device has no Wi-Fi interface: unticking only enables the controls again.
     window->button(RadioOf(DeviceFamily::UB))->click();
@@ -468,13 +439,13 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     window->ipAddress(ids::kWifiIp)->setAddress({1, 2, 3, 4});
     wifiDhcp->click(); // off
     QVERIFY(window->isControlEnabled(ids::kWifiIp));
-    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("1.2.3.4"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("1.2.3.4"));
 }
 
 void MainWindowTest::enterDoesNothing() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->button(RadioOf(DeviceFamily::UB))->click();
 
     for (int id : {ids::kFindButton, ids::kCloseButton, ids::kName, ids::kDeviceList,
@@ -517,7 +488,7 @@ void MainWindowTest::systemMenuEndsWithTheAboutBox() {
 void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     harness.pause.Clear();
 
     window->button(ids::kCloseButton)->click();
@@ -543,7 +514,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     QFETCH(bool, escape);
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     harness.pause.Clear();
 
     if (escape) {
@@ -563,7 +534,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
 void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->setControlEnabled(ids::kSaveButton, false);
     window->setControlEnabled(ids::kDeviceList, false);
 
@@ -578,66 +549,6 @@ void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     QVERIFY(!timer->isActive());
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
     QVERIFY(window->isControlEnabled(ids::kDeviceList));
-}
-
-void MainWindowTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
-    WindowHarness harness;
-    const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
-    // Nothing reaches this receiver; it goes so that the table may be filled here instead.
-    window->engine().StopReceiver(DeviceFamily::Server, 0ms);
-    discovery::DeviceTable& table = window->engine().Table(DeviceFamily::Server);
-    QCOMPARE(table.Store(ServerReply(7, 1)), discovery::StoreOutcome::Stored);
-    QCOMPARE(table.Store(ServerReply(8, 0xFF)), discovery::StoreOutcome::Stored);
-    editor::FillDeviceList(*window, DeviceFamily::Server, table);
-    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
-    QCOMPARE(list->itemText(0, 6), QStringLiteral("1"));
-    QCOMPARE(list->itemText(1, 6), QStringLiteral("-1")); // signed, as the device reports it
-
-    list->selectRow(0);
-    QCOMPARE(window->selectedItem(), 0);
-    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:1A:2B:3C:4D:07"));
-    QCOMPARE(window->controlText(ids::kName), QStringLiteral("relay-7"));
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.0.0.7"));
-    QCOMPARE(Address(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
-    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("10.0.0.1"));
-    QVERIFY(Checked(*window, ids::kDhcp));
-    for (int id : ids::kWiredAddressing) {
-        QVERIFY(!window->isControlEnabled(id));
-    }
-    QVERIFY(window->edit(ids::kMacAddress)->isReadOnly());
-
-    list->selectRow(1);
-    QVERIFY(!Checked(*window, ids::kDhcp));
-    for (int id : ids::kWiredAddressing) {
-        QVERIFY(window->isControlEnabled(id));
-    }
-    harness.pause.Clear();
-    QAbstractButton* save = window->button(ids::kSaveButton);
-    save->click();
-    // Only the name differs from what the form was filled with: nothing changed.
-    window->setControlText(ids::kName, QStringLiteral("renamed"));
-    save->click();
-    window->ipAddress(ids::kIpAddress)->setAddress({10, 0, 0, 99});
-    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D:0"));
-    save->click();
-    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D-08"));
-    save->click();
-    list->clearSelection();
-    QCOMPARE(window->selectedItem(), -1);
-    QCOMPARE(window->controlText(ids::kMacAddress), QString());
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
-    save->click();
-
-    const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
-    QCOMPARE(harness.messageBoxes.texts(),
-             (QStringList{QStringLiteral("변경된 내용이 없습니다."),
-                          QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,
-                          QStringLiteral("선택된 서버가 없습니다.")}));
-    // Every click first gives the neighbour cache its moment; nothing was held for a refind.
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 30, 30, 30, 30}));
-    QVERIFY(window->isControlEnabled(ids::kSaveButton));
-    QVERIFY(!RefindTimerOf(*window)->isActive());
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)

@@ -5,9 +5,11 @@
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
 #include "offscreen_test_main.h"
+#include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
+#include "protocol/ub_protocol.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
@@ -18,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -26,6 +29,7 @@
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
+using app::testing::IsHeldForRefind;
 using app::testing::WindowHarness;
 using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
@@ -162,6 +166,7 @@ private slots:
     void serverAcknowledgementFindsAgain();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
     void twoRepliesRebuildTwiceAndDropTheSelection();
+    void ubDeviceTakesItsSettingsBehindItsPassword();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -441,6 +446,98 @@ void WindowLanTest::twoRepliesRebuildTwiceAndDropTheSelection() {
     QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.101.0.10"));
     window->button(ids::kSaveButton)->click();
     QCOMPARE(harness.messageBoxes.texts(), QStringList{QStringLiteral("선택된 서버가 없습니다.")});
+}
+
+void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(Traits(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("sim-ub-1"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("10.0.0.1"));
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5001"));
+    QVERIFY(window->button(ids::kStandaloneMode)->isChecked());
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("Target Server"));
+
+    // Server mode disables the relay boxes; what they show is sent all the same.
+    window->setControlText(ids::kName, QStringLiteral("현관 센서"));
+    window->setControlText(ids::kRelayAddress, QStringLiteral("relay-7.lan"));
+    window->setControlText(ids::kRelayPort, QStringLiteral(" 6000 "));
+    window->button(ids::kServerMode)->click();
+    QVERIFY(!window->isControlEnabled(ids::kRelayPort));
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-0")});
+    save->click();
+    QCOMPARE(harness.messageBoxes.texts(),
+             QStringList{QStringLiteral("Nimbrax Eluk™ 비밀번호 오류입니다.")});
+    QVERIFY(!IsHeldForRefind(*window));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    save->click();
+    QVERIFY(IsHeldForRefind(*window));
+
+    protocol::UbSettings settings;
+    settings.mac = mac;
+    settings.newMac = mac;
+    settings.ip = {10, 102, 0, 11};
+    settings.netmask = {255, 0, 0, 0};
+    settings.gateway = {10, 102, 0, 1};
+    settings.relayAddress = "relay-7.lan";
+    settings.mode = 2;
+    settings.relayPort = 6000;
+    settings.name = "현관 센서";
+    settings.password = "pw-1";
+    const std::string firstSave =
+        Heard(ub, m_bed->toolIp1, *protocol::BuildUbSetCommand(settings).packet);
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, ub), std::vector<std::string>{firstSave},
+                              kDeadlineMs);
+    // Five seconds later the tool looks again and lists what the device took.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("현관 센서"),
+                              kDeadlineMs);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    QVERIFY(window->button(ids::kServerMode)->isChecked());
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("relay-7.lan"));
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("6000"));
+
+    harness.dialogRunner.enqueue([](QDialog& dialog) {
+        auto& change = dynamic_cast<password::CChangepassDlg&>(dialog);
+        change.edit(1015)->setText(QStringLiteral("pw-1"));
+        change.edit(1017)->setText(QStringLiteral("new-pw"));
+        change.edit(1018)->setText(QStringLiteral("new-pw"));
+        change.button(1016)->click();
+    });
+    window->button(ids::kChangePasswordButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    const auto pass = protocol::BuildUbPassCommand(mac, "new-pw").packet;
+    QCOMPARE(pass->size(), std::size_t{128});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        CommandsHeard(*devices, ub),
+        (std::vector<std::string>{firstSave, Heard(ub, m_bed->toolIp1, *pass)}), kDeadlineMs);
+
+    // The next save needs the new password.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1"), QStringLiteral("new-pw")});
+    save->click();
+    QVERIFY(IsHeldForRefind(*window));
+    settings.password = "new-pw";
+    QTRY_COMPARE_WITH_TIMEOUT(
+        CommandsHeard(*devices, ub).back(),
+        Heard(ub, m_bed->toolIp1, *protocol::BuildUbSetCommand(settings).packet), kDeadlineMs);
+    QCOMPARE(CommandsHeard(*devices, ub).size(), std::size_t{3});
+    QCOMPARE(harness.messageBoxes.texts().size(), 2);
+    for (const std::string& line : harness.debug.lines()) {
+        QVERIFY2(line.find("pw-") == std::string::npos, line.c_str());
+    }
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)
