@@ -11,8 +11,11 @@
 #include "editor/device_list_fill.h"
 #include "editor/family_radios.h"
 #include "editor/family_selection.h"
+#include "editor/form_fill.h"
 #include "editor/list_columns.h"
 #include "editor/mode_states.h"
+#include "editor/password_change.h"
+#include "editor/save_command.h"
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
 #include "platform/pause.h"
@@ -94,6 +97,8 @@ ui::MessageMap CNimbraxDetectorNewDlg::MessageMapOf() {
         {ids::kDeviceList, ItemChanged,
          std::function<void(int)>([this](int row) { OnDeviceItemChanged(row); })},
         {ids::kCloseButton, Clicked, call(&Self::OnCloseButton)},
+        {ids::kSaveButton, Clicked, call(&Self::OnSaveSettings)},
+        {ids::kChangePasswordButton, Clicked, call(&Self::ChangeDevicePassword)},
         {radio(DeviceFamily::Server), Clicked, select(DeviceFamily::Server)},
         {radio(DeviceFamily::UB), Clicked, select(DeviceFamily::UB)},
         {radio(DeviceFamily::UB3), Clicked, select(DeviceFamily::UB3)},
@@ -270,7 +275,35 @@ void CNimbraxDetectorNewDlg::OnWifiDhcpToggle() {
 void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
     m_nSelectedItem = row;
     m_bItemSelected = row >= 0;
+    if (const auto family = editor::CheckedFamily(*this)) {
+        // A row the table does not hold (emptied by a find meanwhile) shows as no row.
+        const std::span<protocol::Byte> record =
+            row < 0 ? std::span<protocol::Byte>()
+                    : m_engine.Table(*family).mutableRecord(static_cast<std::size_t>(row));
+        editor::FillDetailForm(*this, *family, record, m_formSnapshot);
+    }
     edit(ids::kMacAddress)->setReadOnly(true);
+}
+
+// --- saving ---------------------------------------------------------------------------------
+
+editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
+    return {*this,
+            m_engine,
+            m_services.messageBoxes,
+            m_services.dialogRunner,
+            m_services.pause,
+            [this](std::chrono::milliseconds delay) {
+                ArmRefindTimer(delay);
+            }};
+}
+
+void CNimbraxDetectorNewDlg::OnSaveSettings() {
+    editor::SaveSettings(WriteContextOf(), m_strAdapterIP, m_nSelectedItem, m_formSnapshot);
+}
+
+void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
+    editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem);
 }
 
 std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {

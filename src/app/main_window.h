@@ -2,7 +2,9 @@
 
 #include "app/window_services.h"
 #include "discovery/discovery_engine.h"
+#include "editor/form_snapshot.h"
 #include "editor/record_addressing.h"
+#include "editor/write_context.h"
 #include "protocol/device_family.h"
 #include "ui/template_dialog.h"
 
@@ -51,6 +53,11 @@ public:
     void OnStaToggle();
     void OnWifiDhcpToggle();
 
+    // The save button: the selected device takes the form's settings.
+    void OnSaveSettings();
+    // The password change button, for the selected I/O device.
+    void ChangeDevicePassword();
+
     // Lists the adapters again and selects the remembered one, or the first.
     void EnumerateAdapters(const std::string& remembered);
     // The user picked an adapter: remember it and move every family socket to it.
@@ -83,6 +90,7 @@ private:
     void RefindTimer();
 
     void OnDeviceItemChanged(int row);
+    editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
     std::optional<editor::Addressing> SelectedWiredAddressing() const;
     std::optional<editor::Addressing> SelectedWifiAddressing() const;
@@ -92,6 +100,8 @@ private:
     std::string m_strAdapterIP;
     int m_nSelectedItem = -1;
     bool m_bItemSelected = false;
+    // The server form as it was filled, to tell whether a save changes anything.
+    editor::FormSnapshot m_formSnapshot;
     // Per family: a list rebuild is posted and not yet run. A burst of replies posts one.
     std::array<std::atomic<bool>, 4> m_listRebuildPosted{};
     discovery::DiscoveryEngine m_engine;

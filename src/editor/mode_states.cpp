@@ -53,4 +53,29 @@ void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
     }
 }
 
+UbMode CheckedMode(const ui::TemplateDialog& window) {
+    for (std::size_t mode = 0; mode < ids::kModeRadios.size(); ++mode) {
+        if (window.button(ids::kModeRadios[mode])->isChecked()) {
+            return static_cast<UbMode>(mode);
+        }
+    }
+    return UbMode::Client;
+}
+
+void ShowReportedMode(ui::TemplateDialog& window, DeviceFamily family, protocol::Byte mode) {
+    const auto layout = ModeLayoutOf(static_cast<UbMode>(mode));
+    if (!layout) {
+        return;
+    }
+    window.setControlText(ids::kRelayAddressLabel, ui::ResourceText(layout->relayLabelString));
+    for (int id : ids::kModeRadios) {
+        window.button(id)->setChecked(id == layout->radioId);
+    }
+    window.setControlEnabled(ids::kRelayAddress, layout->relayAddressEnabled);
+    window.setControlEnabled(ids::kRelayPort, IsPortEnabled(family, static_cast<UbMode>(mode)));
+    if (family == DeviceFamily::UBQuin) {
+        window.setControlShown(ids::kGroup, layout->groupShown);
+    }
+}
+
 } // namespace nimbrax::editor

@@ -22,6 +22,7 @@
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
+using app::testing::AddressText;
 using app::testing::WindowHarness;
 using protocol::DeviceFamily;
 namespace ids = editor::ids;
@@ -43,15 +44,6 @@ bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
     return window.button(id)->isChecked();
 }
 
-QString Address(const CNimbraxDetectorNewDlg& window, int id) {
-    const auto octets = window.ipAddress(id)->address();
-    return QStringLiteral("%1.%2.%3.%4")
-        .arg(octets[0])
-        .arg(octets[1])
-        .arg(octets[2])
-        .arg(octets[3]);
-}
-
 // A UB find reply as a device sends it.
 protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4Address& netmask,
                            const protocol::Ipv4Address& gateway) {
@@ -62,11 +54,6 @@ protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4
     protocol::WriteBytes(reply, protocol::ub_layout::kNetmask, netmask);
     protocol::WriteBytes(reply, protocol::ub_layout::kGateway, gateway);
     return reply;
-}
-
-// Waits for the first find, which the window runs by itself shortly after it opens.
-bool FirstFindRan(const WindowHarness& harness) {
-    return QTest::qWaitFor([&] { return harness.debug.count(kSendFind) == 1; }, 30000);
 }
 
 const QTimer* RefindTimerOf(const CNimbraxDetectorNewDlg& window) {
@@ -147,7 +134,7 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
 
     // No click: the first find of the server family runs by itself, with its settling wait.
     QVERIFY(RefindTimerOf(*window)->isActive());
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     QVERIFY(window->engine().IsReceiverRunning(DeviceFamily::Server));
     QCOMPARE(harness.pause.waits(), (std::vector<long>{300}));
     QVERIFY(harness.messageBoxes.texts().isEmpty());
@@ -199,7 +186,7 @@ void MainWindowTest::familyRadiosSetTheControlStates() {
     QFETCH(DeviceFamily, family);
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->button(RadioOf(before))->click();
     // Leave traces that the selection must clear.
     window->setControlText(ids::kName, QStringLiteral("old"));
@@ -243,7 +230,7 @@ void MainWindowTest::familyRadiosSetTheControlStates() {
     QCOMPARE(window->controlText(ids::kName), QString());
     QCOMPARE(window->comboBox(ids::kGroup)->currentText(), QStringLiteral("0"));
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("NONE"));
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
     // Choosing a family starts no find.
     QCOMPARE(harness.debug.count(kSendFind), std::size_t{1});
 }
@@ -362,7 +349,7 @@ void MainWindowTest::dhcpBoxZeroesAndRestoresTheReportedAddresses() {
     dhcp->click();
     for (int id : ids::kWiredAddressing) {
         QVERIFY(window->isControlEnabled(id));
-        QCOMPARE(Address(*window, id), QStringLiteral("0.0.0.0"));
+        QCOMPARE(AddressText(*window, id), QStringLiteral("0.0.0.0"));
     }
 
     // No UB receiver runs yet, so the table may be filled here as a receiver would.
@@ -376,13 +363,13 @@ void MainWindowTest::dhcpBoxZeroesAndRestoresTheReportedAddresses() {
     window->ipAddress(ids::kIpAddress)->setAddress({192, 168, 9, 9});
 
     dhcp->click();
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
-    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("0.0.0.0"));
     dhcp->click();
     // What the device reported, not what the control showed before.
-    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.1.2.3"));
-    QCOMPARE(Address(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
-    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.3"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
 }
 
 void MainWindowTest::stationBoxSwitchesTheWifiAddressing() {
@@ -433,14 +420,14 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     wifiDhcp->click();
     for (int id : ids::kWifiAddressing) {
         QVERIFY(!window->isControlEnabled(id));
-        QCOMPARE(Address(*window, id), QStringLiteral("0.0.0.0"));
+        QCOMPARE(AddressText(*window, id), QStringLiteral("0.0.0.0"));
     }
     wifiDhcp->click();
     for (int id : ids::kWifiAddressing) {
         QVERIFY(window->isControlEnabled(id));
     }
-    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
-    QCOMPARE(Address(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
 
     // A UB device has no Wi-Fi interface: unticking only enables the controls again.
     window->button(RadioOf(DeviceFamily::UB))->click();
@@ -452,13 +439,13 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     window->ipAddress(ids::kWifiIp)->setAddress({1, 2, 3, 4});
     wifiDhcp->click(); // off
     QVERIFY(window->isControlEnabled(ids::kWifiIp));
-    QCOMPARE(Address(*window, ids::kWifiIp), QStringLiteral("1.2.3.4"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("1.2.3.4"));
 }
 
 void MainWindowTest::enterDoesNothing() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->button(RadioOf(DeviceFamily::UB))->click();
 
     for (int id : {ids::kFindButton, ids::kCloseButton, ids::kName, ids::kDeviceList,
@@ -501,7 +488,7 @@ void MainWindowTest::systemMenuEndsWithTheAboutBox() {
 void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     harness.pause.Clear();
 
     window->button(ids::kCloseButton)->click();
@@ -527,7 +514,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     QFETCH(bool, escape);
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     harness.pause.Clear();
 
     if (escape) {
@@ -547,7 +534,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
 void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
-    QVERIFY(FirstFindRan(harness));
+    QVERIFY(harness.FirstFindRan());
     window->setControlEnabled(ids::kSaveButton, false);
     window->setControlEnabled(ids::kDeviceList, false);
 

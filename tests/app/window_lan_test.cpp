@@ -5,24 +5,31 @@
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
 #include "offscreen_test_main.h"
+#include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
+#include "protocol/ub_protocol.h"
+#include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
+#include "ui/ip_address_edit.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 #include <set>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
+using app::testing::IsHeldForRefind;
 using app::testing::WindowHarness;
 using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
@@ -49,10 +56,25 @@ std::unique_ptr<DevsimProcess> StartDevsim(const std::string& netns, const std::
     return simulator;
 }
 
-// The FIND as a simulator logs it: from the adapter's address and the family port.
-std::string FindFrom(DeviceFamily family, const std::string& adapterIp) {
+// A datagram as a simulator logs it: from the adapter's address and the family port.
+std::string Heard(DeviceFamily family, const std::string& adapterIp, protocol::ByteView datagram) {
     return "rx " + Key(family) + " " + adapterIp + ":" + std::to_string(Traits(family).port) + " " +
-           nimbrax::testing::ToHex(protocol::FindCommand(family));
+           nimbrax::testing::ToHex(datagram);
+}
+
+std::string FindFrom(DeviceFamily family, const std::string& adapterIp) {
+    return Heard(family, adapterIp, protocol::FindCommand(family));
+}
+
+// What a simulator heard of the family other than finds.
+std::vector<std::string> CommandsHeard(const DevsimProcess& simulator, DeviceFamily family) {
+    std::vector<std::string> commands;
+    for (const std::string& line : simulator.LinesStartingWith("rx " + Key(family) + " ")) {
+        if (!line.ends_with(nimbrax::testing::ToHex(protocol::FindCommand(family)))) {
+            commands.push_back(line);
+        }
+    }
+    return commands;
 }
 
 std::size_t Finds(const DevsimProcess& simulator, DeviceFamily family) {
@@ -86,6 +108,49 @@ int Rows(const CNimbraxDetectorNewDlg& window) {
     return window.deviceList(ids::kDeviceList)->rowCount();
 }
 
+// The list row showing the device, without its number; empty when no row shows it.
+QStringList RowOf(const CNimbraxDetectorNewDlg& window, DeviceFamily family,
+                  const protocol::MacAddress& mac) {
+    const int macColumn = family == DeviceFamily::UBQuin ? 3 : 2;
+    const ui::DeviceListView* list = window.deviceList(ids::kDeviceList);
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->itemText(row, macColumn).toStdString() == protocol::FormatMacLower(mac)) {
+            QStringList texts;
+            for (int column = 1; column < list->columnCount(); ++column) {
+                texts << list->itemText(row, column);
+            }
+            return texts;
+        }
+    }
+    return {};
+}
+
+bool SelectDevice(CNimbraxDetectorNewDlg& window, DeviceFamily family,
+                  const protocol::MacAddress& mac) {
+    const int macColumn = family == DeviceFamily::UBQuin ? 3 : 2;
+    ui::DeviceListView* list = window.deviceList(ids::kDeviceList);
+    for (int row = 0; row < list->rowCount(); ++row) {
+        if (list->itemText(row, macColumn).toStdString() == protocol::FormatMacLower(mac)) {
+            list->selectRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString Address(const CNimbraxDetectorNewDlg& window, int id) {
+    return QString::fromStdString(protocol::FormatIpv4(window.ipAddress(id)->address()));
+}
+
+// The IPv4 neighbours the tool's side knows on an interface, as `ip neigh` lists them.
+std::string Neighbours(const std::string& interfaceName) {
+    return nimbrax::testing::RunCommand({"ip", "-4", "neigh", "show", "dev", interfaceName}).out;
+}
+
+platform::Ipv4 Ipv4(const std::string& dotted) {
+    return protocol::ParseIpv4(dotted).value_or(platform::Ipv4{});
+}
+
 } // namespace
 
 class WindowLanTest : public QObject {
@@ -99,6 +164,9 @@ private slots:
     void everyAddressAdapterBindsEveryInterface();
     void aBurstOfRepliesEndsWithTheFullTable();
     void serverAcknowledgementFindsAgain();
+    void serverDevicesAreShownAndTakeTheirNewAddressing();
+    void twoRepliesRebuildTwiceAndDropTheSelection();
+    void ubDeviceTakesItsSettingsBehindItsPassword();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -267,6 +335,209 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
     QStringList addresses{list->itemText(0, 3), list->itemText(1, 3)};
     QVERIFY2(addresses.contains(QStringLiteral("10.77.0.99")), qPrintable(addresses.join(',')));
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::Server), std::size_t{3}, kDeadlineMs);
+}
+
+void WindowLanTest::serverDevicesAreShownAndTakeTheirNewAddressing() {
+    const DeviceFamily server = DeviceFamily::Server;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "server", "--count", "3"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
+    const ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(list->itemText(row, 0), QString::number(row + 1));
+    }
+    const auto mac = [](std::size_t i) {
+        return devsim::DefaultMac(DeviceFamily::Server, i);
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const QString n = QString::number(i);
+        QCOMPARE(RowOf(*window, server, mac(i)),
+                 (QStringList{"SIM-SERVER-" + n, "02:4e:58:01:00:0" + n,
+                              "10.101.0." + QString::number(10 + i), "255.0.0.0", "10.101.0.1", "0",
+                              "", "", "", "", ""}));
+    }
+
+    QVERIFY(SelectDevice(*window, server, mac(1)));
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("02:4E:58:01:00:01"));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("SIM-SERVER-1"));
+    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.101.0.11"));
+    QCOMPARE(Address(*window, ids::kSubnetMask), QStringLiteral("255.0.0.0"));
+    QCOMPARE(Address(*window, ids::kGateway), QStringLiteral("10.101.0.1"));
+    QVERIFY(!window->button(ids::kDhcp)->isChecked());
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    save->click();
+    QCOMPARE(harness.messageBoxes.texts().value(0), QStringLiteral("변경된 내용이 없습니다."));
+
+    // A learned neighbour of the adapter is forgotten even when the save goes no further.
+    const std::string neighbour = "10.77.0.99 ";
+    QCOMPARE(
+        nimbrax::testing::RunCommand({"ip", "neigh", "replace", "10.77.0.99", "lladdr",
+                                      "02:00:00:00:00:99", "nud", "stale", "dev", m_bed->toolIf1})
+            .exitCode,
+        0);
+    QVERIFY(Neighbours(m_bed->toolIf1).find(neighbour) != std::string::npos);
+    window->deviceList(ids::kDeviceList)->clearSelection();
+    save->click();
+    QCOMPARE(harness.messageBoxes.texts().value(1), QStringLiteral("선택된 서버가 없습니다."));
+    QCOMPARE(Neighbours(m_bed->toolIf1).find(neighbour), std::string::npos);
+
+    // DHCP: the address controls go to 0.0.0.0 and the command carries them so.
+    QVERIFY(SelectDevice(*window, server, mac(2)));
+    window->button(ids::kDhcp)->click();
+    save->click();
+    QVERIFY(!window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(!window->isControlEnabled(ids::kDeviceList));
+    const QTimer* refind = window->findChild<QTimer*>(QStringLiteral("RefindTimer"));
+    QVERIFY(refind->isActive());
+    QCOMPARE(refind->interval(), 5000);
+    const std::string dhcpCommand =
+        Heard(server, m_bed->toolIp1,
+              protocol::BuildServerSetCommand('D', mac(2), {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0},
+                                              "024E58010002"));
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, server),
+                              std::vector<std::string>{dhcpCommand}, kDeadlineMs);
+    // The acknowledgement runs the find again: the list shows what the device took.
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, server, mac(2)).mid(2, 4),
+                              (QStringList{"0.0.0.0", "0.0.0.0", "0.0.0.0", "1"}), kDeadlineMs);
+    QVERIFY(window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(window->isControlEnabled(ids::kDeviceList));
+
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
+    QVERIFY(SelectDevice(*window, server, mac(0)));
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 101, 0, 77});
+    save->click();
+    const std::string staticCommand =
+        Heard(server, m_bed->toolIp1,
+              protocol::BuildServerSetCommand('S', mac(0), {10, 101, 0, 77}, {10, 101, 0, 1},
+                                              {255, 0, 0, 0}, "024E58010000"));
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, server),
+                              (std::vector<std::string>{dhcpCommand, staticCommand}), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, server, mac(0)).value(2),
+                              QStringLiteral("10.101.0.77"), kDeadlineMs);
+    QCOMPARE(harness.messageBoxes.texts().size(), 2);
+}
+
+void WindowLanTest::twoRepliesRebuildTwiceAndDropTheSelection() {
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QTRY_VERIFY_WITH_TIMEOUT(window->engine().IsReceiverRunning(DeviceFamily::Server), kDeadlineMs);
+    const platform::Endpoint tool{Ipv4(m_bed->toolIp1), 2057};
+    const auto reply = [](std::size_t i) {
+        return devsim::MakeDefaultDevice(DeviceFamily::Server, i).reply;
+    };
+    const std::string rebuilt = "HHHHHHHH From server message G reply .";
+
+    QVERIFY(
+        nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), reply(0), tool));
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("SIM-SERVER-0"));
+    QVERIFY(
+        nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), reply(1), tool));
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+
+    QCOMPARE(harness.debug.count(rebuilt), std::size_t{2});
+    QCOMPARE(window->deviceList(ids::kDeviceList)->selectedRow(), -1);
+    QCOMPARE(window->selectedItem(), 0);
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("SIM-SERVER-0"));
+    QCOMPARE(Address(*window, ids::kIpAddress), QStringLiteral("10.101.0.10"));
+    window->button(ids::kSaveButton)->click();
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{QStringLiteral("선택된 서버가 없습니다.")});
+}
+
+void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(Traits(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("sim-ub-1"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("10.0.0.1"));
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5001"));
+    QVERIFY(window->button(ids::kStandaloneMode)->isChecked());
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("Target Server"));
+
+    // Server mode disables the relay boxes; what they show is sent all the same.
+    window->setControlText(ids::kName, QStringLiteral("현관 센서"));
+    window->setControlText(ids::kRelayAddress, QStringLiteral("relay-7.lan"));
+    window->setControlText(ids::kRelayPort, QStringLiteral(" 6000 "));
+    window->button(ids::kServerMode)->click();
+    QVERIFY(!window->isControlEnabled(ids::kRelayPort));
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-0")});
+    save->click();
+    QCOMPARE(harness.messageBoxes.texts(),
+             QStringList{QStringLiteral("Nimbrax Eluk™ 비밀번호 오류입니다.")});
+    QVERIFY(!IsHeldForRefind(*window));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    save->click();
+    QVERIFY(IsHeldForRefind(*window));
+
+    protocol::UbSettings settings;
+    settings.mac = mac;
+    settings.newMac = mac;
+    settings.ip = {10, 102, 0, 11};
+    settings.netmask = {255, 0, 0, 0};
+    settings.gateway = {10, 102, 0, 1};
+    settings.relayAddress = "relay-7.lan";
+    settings.mode = 2;
+    settings.relayPort = 6000;
+    settings.name = "현관 센서";
+    settings.password = "pw-1";
+    const std::string firstSave =
+        Heard(ub, m_bed->toolIp1, *protocol::BuildUbSetCommand(settings).packet);
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, ub), std::vector<std::string>{firstSave},
+                              kDeadlineMs);
+    // Five seconds later the tool looks again and lists what the device took.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("현관 센서"),
+                              kDeadlineMs);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    QVERIFY(window->button(ids::kServerMode)->isChecked());
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("relay-7.lan"));
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("6000"));
+
+    harness.dialogRunner.enqueue([](QDialog& dialog) {
+        auto& change = dynamic_cast<password::CChangepassDlg&>(dialog);
+        change.edit(1015)->setText(QStringLiteral("pw-1"));
+        change.edit(1017)->setText(QStringLiteral("new-pw"));
+        change.edit(1018)->setText(QStringLiteral("new-pw"));
+        change.button(1016)->click();
+    });
+    window->button(ids::kChangePasswordButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    const auto pass = protocol::BuildUbPassCommand(mac, "new-pw").packet;
+    QCOMPARE(pass->size(), std::size_t{128});
+    QTRY_COMPARE_WITH_TIMEOUT(
+        CommandsHeard(*devices, ub),
+        (std::vector<std::string>{firstSave, Heard(ub, m_bed->toolIp1, *pass)}), kDeadlineMs);
+
+    // The next save needs the new password.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1"), QStringLiteral("new-pw")});
+    save->click();
+    QVERIFY(IsHeldForRefind(*window));
+    settings.password = "new-pw";
+    QTRY_COMPARE_WITH_TIMEOUT(
+        CommandsHeard(*devices, ub).back(),
+        Heard(ub, m_bed->toolIp1, *protocol::BuildUbSetCommand(settings).packet), kDeadlineMs);
+    QCOMPARE(CommandsHeard(*devices, ub).size(), std::size_t{3});
+    QCOMPARE(harness.messageBoxes.texts().size(), 2);
+    for (const std::string& line : harness.debug.lines()) {
+        QVERIFY2(line.find("pw-") == std::string::npos, line.c_str());
+    }
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)

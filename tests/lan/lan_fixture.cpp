@@ -43,15 +43,7 @@ std::string LanTest::WriteRecords(const std::string& json) {
 
 void LanTest::SendFromLan(const std::string& netns, const std::string& deviceIp,
                           protocol::ByteView datagram, const platform::Endpoint& destination) {
-    const bool entered = RunInNamespace(netns, [&] {
-        platform::UdpSocket socket;
-        ASSERT_EQ(socket.Open(), 0);
-        ASSERT_EQ(socket.SetReuseAddress(true), 0);
-        ASSERT_EQ(socket.SetBroadcast(true), 0);
-        ASSERT_EQ(socket.Bind({Ip(deviceIp), destination.port}), 0);
-        ASSERT_EQ(socket.SendTo(datagram, destination), 0);
-    });
-    ASSERT_TRUE(entered) << netns;
+    ASSERT_TRUE(SendFromNamespace(netns, Ip(deviceIp), datagram, destination)) << netns;
 }
 
 std::set<protocol::MacAddress> MacsIn(const discovery::DeviceTable& table,

@@ -11,7 +11,7 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs a program to its end and collects what it wrote.
+// Runs a program (a path, or a name looked up in PATH) to its end and collects what it wrote.
 CommandResult RunCommand(const std::vector<std::string>& argv);
 
 } // namespace nimbrax::testing

@@ -1,5 +1,7 @@
 #include "support/network_namespace.h"
 
+#include "platform/udp_socket.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -32,6 +34,18 @@ bool RunInNamespace(const std::string& name, const std::function<void()>& work) 
     });
     helper.join();
     return entered;
+}
+
+bool SendFromNamespace(const std::string& name, const platform::Ipv4& source,
+                       protocol::ByteView datagram, const platform::Endpoint& destination) {
+    bool sent = false;
+    const bool entered = RunInNamespace(name, [&] {
+        platform::UdpSocket socket;
+        sent = socket.Open() == 0 && socket.SetReuseAddress(true) == 0 &&
+               socket.SetBroadcast(true) == 0 && socket.Bind({source, destination.port}) == 0 &&
+               socket.SendTo(datagram, destination) == 0;
+    });
+    return entered && sent;
 }
 
 const TestBed& Bed() {

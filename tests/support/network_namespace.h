@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/ipv4.h"
+#include "protocol/bytes.h"
+
 #include <functional>
 #include <string>
 
@@ -8,6 +11,11 @@ namespace nimbrax::testing {
 // Runs work on a helper thread that has joined the named network namespace; sockets opened
 // there stay in that namespace. False when the namespace cannot be entered.
 bool RunInNamespace(const std::string& name, const std::function<void()>& work);
+
+// Sends one datagram from an address of the named namespace and the destination's port, as a
+// device on that LAN does. False when it was not sent.
+bool SendFromNamespace(const std::string& name, const platform::Ipv4& source,
+                       protocol::ByteView datagram, const platform::Endpoint& destination);
 
 // The names and addresses of the bed made by tests/lan/testbed.sh, from its environment.
 struct TestBed {

@@ -1,6 +1,14 @@
 #include "window_harness.h"
 
+#include "editor/control_ids.h"
+#include "password/pass_dlg.h"
+#include "protocol/display_format.h"
+#include "ui/ip_address_edit.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 namespace nimbrax::app::testing {
 
@@ -28,6 +36,40 @@ std::unique_ptr<CNimbraxDetectorNewDlg> WindowHarness::OpenWindow() {
         qWarning("the main window was not exposed");
     }
     return window;
+}
+
+bool WindowHarness::FirstFindRan() const {
+    return QTest::qWaitFor(
+        [&] { return debug.count("HHHHHHHHHHHHH Send G command.............") == 1; }, 30000);
+}
+
+void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messagesBefore) {
+    dialogRunner.enqueue([this, typed, messagesBefore](QDialog& dialog) {
+        auto& prompt = dynamic_cast<password::CPassDlg&>(dialog);
+        if (messagesBefore != nullptr) {
+            *messagesBefore = static_cast<int>(messageBoxes.texts().size());
+        }
+        for (const QString& text : typed) {
+            if (prompt.isVisible()) {
+                prompt.edit(1007)->setText(text);
+                prompt.button(1004)->click();
+            }
+        }
+        if (prompt.isVisible()) {
+            prompt.reject();
+        }
+    });
+}
+
+QString AddressText(const ui::TemplateDialog& window, int id) {
+    return QString::fromStdString(protocol::FormatIpv4(window.ipAddress(id)->address()));
+}
+
+bool IsHeldForRefind(const CNimbraxDetectorNewDlg& window) {
+    const QTimer* refind = window.findChild<QTimer*>(QStringLiteral("RefindTimer"));
+    return !window.isControlEnabled(editor::ids::kSaveButton) &&
+           !window.isControlEnabled(editor::ids::kDeviceList) && refind->isActive() &&
+           refind->interval() == 5000;
 }
 
 } // namespace nimbrax::app::testing

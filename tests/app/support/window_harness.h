@@ -21,6 +21,11 @@ struct WindowHarness {
     WindowServices services();
     // Constructed and initialised (discovery started on the remembered adapter), and shown.
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenWindow();
+    // Waits for the first find, which the window runs by itself shortly after it opens.
+    bool FirstFindRan() const;
+    // Answers the next password prompt: each text typed in turn and OK clicked; still open
+    // after the last, it is cancelled. Notes how many messages had been shown when it opened.
+    void AnswerPasswordPrompt(const QStringList& typed, int* messagesBefore = nullptr);
 
     ui::testing::RecordingMessageBoxes messageBoxes;
     ui::testing::ScriptedDialogRunner dialogRunner;
@@ -31,6 +36,12 @@ struct WindowHarness {
     MemoryProfile profile;
     nimbrax::testing::DebugCapture debug;
 };
+
+// An IP-address control's four numbers, dotted.
+QString AddressText(const ui::TemplateDialog& window, int id);
+
+// Saving and the list wait for the 5 s refind: a command went out.
+bool IsHeldForRefind(const CNimbraxDetectorNewDlg& window);
 
 // Addresses of no interface of the test machine (documentation ranges), so the window binds
 // nothing and sends nothing: socket behaviour is tested in network namespaces.

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "protocol/build_result.h"
+#include "protocol/bytes.h"
+#include "protocol/device_family.h"
+
+#include <chrono>
+#include <variant>
+#include <vector>
+
+namespace nimbrax::editor {
+
+struct WriteContext;
+
+// How long a device is given to take a command before the tool looks at it again.
+inline constexpr std::chrono::milliseconds kDeviceSettleTime{5000};
+
+// A command went out: saving and the list wait until the refind timer has run a find.
+void HoldAfterWrite(const WriteContext& context);
+
+// A built command's bytes, or the text field the device code page cannot hold.
+using DeviceCommand = std::variant<std::vector<protocol::Byte>, protocol::TextField>;
+
+template <typename Packet> DeviceCommand CommandOf(const protocol::BuildResult<Packet>& built) {
+    if (!built) {
+        return built.refused;
+    }
+    return std::vector<protocol::Byte>(built.packet->begin(), built.packet->end());
+}
+
+// Broadcasts the command on the family's port and holds; a refused text is shown instead,
+// naming its field, and nothing is sent.
+void SendAndHold(const WriteContext& context, protocol::DeviceFamily family,
+                 const DeviceCommand& command);
+
+} // namespace nimbrax::editor

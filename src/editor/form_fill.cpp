@@ -1,0 +1,22 @@
+#include "editor/form_fill.h"
+
+#include "editor/server_form.h"
+#include "editor/ub_form.h"
+
+namespace nimbrax::editor {
+
+void FillDetailForm(ui::TemplateDialog& window, protocol::DeviceFamily family,
+                    std::span<protocol::Byte> record, FormSnapshot& serverSnapshot) {
+    switch (protocol::Traits(family).recordType) {
+    case protocol::RecordType::Server:
+        serverSnapshot = FillServerForm(window, record);
+        return;
+    case protocol::RecordType::Ub:
+        FillUbForm(window, record);
+        return;
+    case protocol::RecordType::Ub334:
+        return;
+    }
+}
+
+} // namespace nimbrax::editor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nimbrax::ui {
+class MessageBoxes;
+class TemplateDialog;
+} // namespace nimbrax::ui
+
+namespace nimbrax::editor {
+
+// The texts of an I/O device's form that its save sends, as checked.
+struct IoFormTexts {
+    std::string name;
+    std::string relayAddress;
+    std::uint16_t relayPort = 0;
+    std::string macText;
+};
+
+// Checks the form in this order and shows the first failure: name (114), relay address (115;
+// neither dotted IPv4 nor a host name), port (116; not a number from 1 to 65535: 117), MAC
+// text (118; not 17 characters: 119). Disabled or hidden boxes are checked all the same.
+std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBoxes& messageBoxes);
+
+} // namespace nimbrax::editor

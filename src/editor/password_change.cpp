@@ -1,0 +1,62 @@
+#include "editor/password_change.h"
+
+#include "discovery/discovery_engine.h"
+#include "editor/after_write.h"
+#include "editor/control_ids.h"
+#include "editor/family_radios.h"
+#include "editor/io_device.h"
+#include "editor/write_context.h"
+#include "password/changepass_dlg.h"
+#include "protocol/ub334_protocol.h"
+#include "protocol/ub_protocol.h"
+#include "ui/device_list_view.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
+
+namespace nimbrax::editor {
+namespace {
+
+using protocol::DeviceFamily;
+
+constexpr int kNotAnIoDeviceString = 130;
+constexpr int kNothingSelectedString = 112;
+
+DeviceCommand BuildPassCommand(DeviceFamily family, const protocol::MacAddress& mac,
+                               const std::string& newPassword) {
+    if (protocol::Traits(family).recordType == protocol::RecordType::Ub) {
+        return CommandOf(protocol::BuildUbPassCommand(mac, newPassword));
+    }
+    return CommandOf(protocol::BuildUb334PassCommand(mac, newPassword));
+}
+
+} // namespace
+
+void ChangeDevicePassword(const WriteContext& context, int selectedIndex) {
+    ui::TemplateDialog& window = context.window;
+    if (IsFamilyChecked(window, DeviceFamily::Server)) {
+        context.messageBoxes.showString(&window, kNotAnIoDeviceString);
+        return;
+    }
+    if (window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
+        context.messageBoxes.showString(&window, kNothingSelectedString);
+        return;
+    }
+    const auto family = CheckedFamily(window);
+    if (!family || selectedIndex < 0) {
+        return;
+    }
+    const auto device = IoDeviceOf(
+        *family, context.engine.Table(*family).record(static_cast<std::size_t>(selectedIndex)));
+    if (!device) {
+        return;
+    }
+    password::CChangepassDlg dialog(context.messageBoxes, &window);
+    dialog.m_strCurrent = device->password;
+    if (context.dialogRunner.run(dialog) != QDialog::Accepted ||
+        !context.engine.IsSocketOpen(*family)) {
+        return;
+    }
+    SendAndHold(context, *family, BuildPassCommand(*family, device->mac, dialog.m_strNew));
+}
+
+} // namespace nimbrax::editor

@@ -1,0 +1,33 @@
+#include "editor/save_command.h"
+
+#include "discovery/discovery_engine.h"
+#include "editor/family_radios.h"
+#include "editor/io_save.h"
+#include "editor/save_start.h"
+#include "editor/server_save.h"
+#include "editor/write_context.h"
+
+namespace nimbrax::editor {
+
+void SaveSettings(const WriteContext& context, std::string_view adapterIp, int selectedIndex,
+                  const FormSnapshot& filled) {
+    const auto form = StartSave(context, adapterIp);
+    const auto family = CheckedFamily(context.window);
+    if (!form || !family || selectedIndex < 0) {
+        return;
+    }
+    const protocol::ByteView record =
+        context.engine.Table(*family).record(static_cast<std::size_t>(selectedIndex));
+    switch (protocol::Traits(*family).recordType) {
+    case protocol::RecordType::Server:
+        SaveServerSettings(context, record, *form, filled);
+        return;
+    case protocol::RecordType::Ub:
+        SaveIoSettings(context, *family, record);
+        return;
+    case protocol::RecordType::Ub334:
+        return;
+    }
+}
+
+} // namespace nimbrax::editor

@@ -1,0 +1,42 @@
+#include "editor/save_start.h"
+
+#include "editor/control_ids.h"
+#include "editor/write_context.h"
+#include "platform/adapter_query.h"
+#include "platform/neighbour_cache.h"
+#include "platform/pause.h"
+#include "protocol/display_format.h"
+#include "ui/device_list_view.h"
+#include "ui/message_boxes.h"
+#include "ui/template_dialog.h"
+
+namespace nimbrax::editor {
+namespace {
+
+constexpr std::chrono::milliseconds kNeighbourCacheSettle{30};
+constexpr int kNothingSelectedString = 112;
+
+void ClearNeighbourCache(std::string_view adapterIp) {
+    const auto address = protocol::ParseIpv4(adapterIp);
+    if (!address) {
+        return;
+    }
+    // The every-address adapter names no interface: nothing to clear.
+    if (const auto interfaceIndex = platform::InterfaceIndexOf(*address)) {
+        platform::FlushNeighbourCache(*interfaceIndex);
+    }
+}
+
+} // namespace
+
+std::optional<FormSnapshot> StartSave(const WriteContext& context, std::string_view adapterIp) {
+    ClearNeighbourCache(adapterIp);
+    context.pause.Sleep(kNeighbourCacheSettle);
+    if (context.window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
+        context.messageBoxes.showString(&context.window, kNothingSelectedString);
+        return std::nullopt;
+    }
+    return ReadFormSnapshot(context.window);
+}
+
+} // namespace nimbrax::editor

@@ -1,0 +1,48 @@
+#include "editor/server_save.h"
+
+#include "discovery/discovery_engine.h"
+#include "editor/after_write.h"
+#include "editor/control_ids.h"
+#include "editor/write_context.h"
+#include "protocol/parse_helpers.h"
+#include "protocol/server_protocol.h"
+#include "ui/ip_address_edit.h"
+#include "ui/message_boxes.h"
+#include "ui/template_dialog.h"
+
+namespace nimbrax::editor {
+namespace {
+
+constexpr int kNothingChangedString = 113;
+constexpr const char* kMacFormatMessage = "Invalid Mac Address Format. (11:22:33:44:55:66)";
+
+} // namespace
+
+void SaveServerSettings(const WriteContext& context, protocol::ByteView record,
+                        const FormSnapshot& form, const FormSnapshot& filled) {
+    ui::TemplateDialog& window = context.window;
+    const auto r = protocol::ParseServerRecord(record);
+    if (!r) {
+        return;
+    }
+    if (form == filled) {
+        context.messageBoxes.showString(&window, kNothingChangedString);
+        return;
+    }
+    const auto macDigits = protocol::MacTextToDigits(form.macText);
+    if (!macDigits) {
+        context.messageBoxes.show(&window, QString::fromLatin1(kMacFormatMessage));
+        return;
+    }
+    if (!context.engine.IsSocketOpen(protocol::DeviceFamily::Server)) {
+        return;
+    }
+    const auto command = protocol::BuildServerSetCommand(
+        form.dhcp ? 'D' : 'S', r->mac(), window.ipAddress(ids::kIpAddress)->address(),
+        window.ipAddress(ids::kGateway)->address(), window.ipAddress(ids::kSubnetMask)->address(),
+        *macDigits);
+    context.engine.BroadcastToFamily(protocol::DeviceFamily::Server, command);
+    HoldAfterWrite(context);
+}
+
+} // namespace nimbrax::editor

@@ -1,0 +1,32 @@
+#include "editor/ub_form.h"
+
+#include "editor/control_ids.h"
+#include "editor/detail_form.h"
+#include "editor/form_fields.h"
+#include "editor/mode_states.h"
+#include "protocol/ub_protocol.h"
+#include "ui/resource_text.h"
+#include "ui/template_dialog.h"
+
+namespace nimbrax::editor {
+
+void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record) {
+    const auto reported = protocol::ParseUbRecord(record);
+    if (!reported) {
+        ResetDetailForm(window);
+        return;
+    }
+    ShowAddresses(window, ids::kWiredAddressing,
+                  {reported->ip(), reported->netmask(), reported->gateway()});
+    ShowMac(window, ids::kMacAddress, reported->mac());
+    protocol::ClearErasedText(record, protocol::ub_layout::kRelayAddress);
+    protocol::ClearErasedText(record, protocol::ub_layout::kName);
+    const protocol::UbRecord r = *protocol::ParseUbRecord(record);
+    window.setControlText(ids::kRelayAddress, ui::FromUtf8(r.relayAddress()));
+    window.setControlText(ids::kName, ui::FromUtf8(r.name()));
+    window.setControlText(ids::kRelayPort, QString::number(r.relayPort()));
+    ShowWiredDhcp(window, r.dhcp());
+    ShowReportedMode(window, protocol::DeviceFamily::UB, r.mode());
+}
+
+} // namespace nimbrax::editor

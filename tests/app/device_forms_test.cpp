@@ -1,0 +1,303 @@
+// The detail form and the save of each family in the offscreen window, with find replies
+// stored as a receiver stores them and the prompts answered through the dialog runner. The
+// window is bound to no adapter here; what reaches devices is tested in window_lan_test.
+#include "app/main_window.h"
+#include "discovery/device_table.h"
+#include "editor/control_ids.h"
+#include "editor/device_list_fill.h"
+#include "offscreen_test_main.h"
+#include "password/changepass_dlg.h"
+#include "protocol/server_protocol.h"
+#include "protocol/ub_protocol.h"
+#include "ui/device_list_view.h"
+#include "ui/ip_address_edit.h"
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace nimbrax;
+using app::CNimbraxDetectorNewDlg;
+using app::testing::AddressText;
+using app::testing::IsHeldForRefind;
+using app::testing::WindowHarness;
+using protocol::Byte;
+using protocol::DeviceFamily;
+namespace ids = editor::ids;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Reply = std::vector<Byte>;
+
+template <std::size_t N> Reply ToReply(const std::array<Byte, N>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
+
+// A server-family find reply.
+Reply ServerReply(Byte last, Byte dhcp) {
+    namespace layout = protocol::server_layout;
+    protocol::ServerRecord::Bytes reply{layout::kStx, 'G'};
+    protocol::WriteBytes(reply, layout::kMac,
+                         protocol::MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, last});
+    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 0, 0, last});
+    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 0, 0, 1});
+    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
+    protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
+    reply[layout::kDhcp] = dhcp;
+    return ToReply(reply);
+}
+
+// A UB find reply: client mode, relay 10.0.0.5 at port 5000 (sent high byte first), password
+// "secret".
+Reply UbReply(Byte last) {
+    namespace layout = protocol::ub_layout;
+    protocol::UbPacket reply = protocol::MakeUbCommand("find");
+    protocol::WriteBytes(reply, layout::kMac,
+                         protocol::MacAddress{0x00, 0x50, 0xC2, 0x00, 0x00, last});
+    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 1, 2, last});
+    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
+    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 1, 0, 1});
+    protocol::WriteBytes(reply, layout::kRelayAddress, std::string_view("10.0.0.5"));
+    protocol::WriteBytes(reply, layout::kRelayPort,
+                         protocol::ByteView(std::array<Byte, 2>{0x13, 0x88}));
+    protocol::WriteBytes(reply, layout::kName, "unit-" + std::to_string(last));
+    protocol::WriteBytes(reply, layout::kPassword, std::string_view("secret"));
+    return ToReply(reply);
+}
+
+// The window showing the family, its first find over, listing the replies as a receiver
+// stores them.
+std::unique_ptr<CNimbraxDetectorNewDlg> OpenListing(WindowHarness& harness, DeviceFamily family,
+                                                    const std::vector<Reply>& replies) {
+    auto window = harness.OpenWindow();
+    // The first find resets the form; after it nothing reaches the receiver it started.
+    if (!harness.FirstFindRan()) {
+        return nullptr;
+    }
+    window->engine().StopReceiver(DeviceFamily::Server, 0ms);
+    window->button(protocol::Traits(family).radioId)->click();
+    discovery::DeviceTable& table = window->engine().Table(family);
+    for (const Reply& reply : replies) {
+        if (table.Store(reply) != discovery::StoreOutcome::Stored) {
+            return nullptr;
+        }
+    }
+    editor::FillDeviceList(*window, family, table);
+    harness.pause.Clear();
+    return window;
+}
+
+bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
+    return window.button(id)->isChecked();
+}
+
+} // namespace
+
+class DeviceFormsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend();
+    void ubFormShowsTheStoredDevice();
+    void ubSaveAsksThePasswordBeforeItChecksTheForm_data();
+    void ubSaveAsksThePasswordBeforeItChecksTheForm();
+    void ubSaveSendsNothingWithoutTheRightPassword();
+    void passwordChangeNeedsAnIoDeviceAndASelection();
+};
+
+void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
+    WindowHarness harness;
+    const auto window =
+        OpenListing(harness, DeviceFamily::Server, {ServerReply(7, 1), ServerReply(8, 0xFF)});
+    QVERIFY(window);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    QCOMPARE(list->itemText(0, 6), QStringLiteral("1"));
+    QCOMPARE(list->itemText(1, 6), QStringLiteral("-1")); // signed, as the device reports it
+
+    list->selectRow(0);
+    QCOMPARE(window->selectedItem(), 0);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:1A:2B:3C:4D:07"));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("relay-7"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.0.0.7"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.0.0.1"));
+    QVERIFY(Checked(*window, ids::kDhcp));
+    for (int id : ids::kWiredAddressing) {
+        QVERIFY(!window->isControlEnabled(id));
+    }
+    QVERIFY(window->edit(ids::kMacAddress)->isReadOnly());
+
+    list->selectRow(1);
+    QVERIFY(!Checked(*window, ids::kDhcp));
+    for (int id : ids::kWiredAddressing) {
+        QVERIFY(window->isControlEnabled(id));
+    }
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    save->click();
+    // Only the name differs from what the form was filled with: nothing changed.
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    save->click();
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 0, 0, 99});
+    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D:0"));
+    save->click();
+    window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D-08"));
+    save->click();
+    list->clearSelection();
+    QCOMPARE(window->selectedItem(), -1);
+    QCOMPARE(window->controlText(ids::kMacAddress), QString());
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    save->click();
+
+    const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
+    QCOMPARE(harness.messageBoxes.texts(),
+             (QStringList{QStringLiteral("변경된 내용이 없습니다."),
+                          QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,
+                          QStringLiteral("선택된 서버가 없습니다.")}));
+    // Every click first gives the neighbour cache its moment; nothing was held for a refind.
+    QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 30, 30, 30, 30}));
+    QVERIFY(!IsHeldForRefind(*window));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 0);
+}
+
+void DeviceFormsTest::ubFormShowsTheStoredDevice() {
+    Reply erased = UbReply(1);
+    erased[protocol::ub_layout::kMode] = 2;
+    for (protocol::FieldSpan field :
+         {protocol::ub_layout::kName, protocol::ub_layout::kRelayAddress}) {
+        erased[field.offset] = 0xFF;
+        erased[field.offset + 1] = 0xFF;
+    }
+    Reply unknownMode = UbReply(2);
+    unknownMode[protocol::ub_layout::kMode] = 3;
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {erased, unknownMode});
+    QVERIFY(window);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    QVERIFY(!list->itemText(0, 1).isEmpty()); // the list shows the name as stored
+
+    list->selectRow(0);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:01"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.1"));
+    QCOMPARE(window->controlText(ids::kName), QString());
+    QCOMPARE(window->controlText(ids::kRelayAddress), QString());
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QVERIFY(!Checked(*window, ids::kClientMode));
+    QVERIFY(!Checked(*window, ids::kStandaloneMode));
+    QVERIFY(Checked(*window, ids::kServerMode));
+    QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
+    QVERIFY(!window->isControlEnabled(ids::kRelayPort));
+    // The erased name is empty in the stored reply from now on.
+    editor::FillDeviceList(*window, DeviceFamily::UB, window->engine().Table(DeviceFamily::UB));
+    QCOMPARE(list->itemText(0, 1), QString());
+
+    // A mode byte beyond the known three leaves the mode controls as they were.
+    list->selectRow(1);
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("unit-2"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("10.0.0.5"));
+    QVERIFY(Checked(*window, ids::kServerMode));
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
+}
+
+void DeviceFormsTest::ubSaveAsksThePasswordBeforeItChecksTheForm_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // empty: the command goes out
+
+    const QString name = QStringLiteral("Name을 입력하세요.");
+    const QString noRelay = QStringLiteral("중계서버(감시대상) 주소를 입력하세요.");
+    const QString badRelay = QStringLiteral("중계서버(감시대상) 주소 입력이 잘못되었습니다.");
+    const QString noPort = QStringLiteral("중계서버(감시대상) 포트를 입력하세요.");
+    const QString badPort = QStringLiteral("중계서버(감시대상) 포트번호 입력이 잘못되었습니다.");
+    QTest::newRow("as shown") << ids::kName << "unit-1" << QString();
+    QTest::newRow("host name relay") << ids::kRelayAddress << "relay-7.example" << QString();
+    QTest::newRow("port with blanks") << ids::kRelayPort << " 6000 " << QString();
+    QTest::newRow("empty name") << ids::kName << "" << name;
+    QTest::newRow("name beyond the code page")
+        << ids::kName << "unit ก"
+        << QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
+    QTest::newRow("empty relay") << ids::kRelayAddress << "" << noRelay;
+    QTest::newRow("relay number above 255") << ids::kRelayAddress << "300.1.1.1" << badRelay;
+    QTest::newRow("relay of three numbers") << ids::kRelayAddress << "10.1.2" << badRelay;
+    QTest::newRow("empty port") << ids::kRelayPort << "" << noPort;
+    for (const char* port : {"80abc", "-1", "70000", "65536", "0"}) {
+        QTest::newRow((std::string("port ") + port).c_str()) << ids::kRelayPort << port << badPort;
+    }
+    QTest::newRow("empty MAC") << ids::kMacAddress << ""
+                               << QStringLiteral("MAC 주소를 입력하세요.");
+    QTest::newRow("MAC of 16 characters")
+        << ids::kMacAddress << "00:50:C2:00:00:0"
+        << QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
+}
+
+void DeviceFormsTest::ubSaveAsksThePasswordBeforeItChecksTheForm() {
+    QFETCH(int, control);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    window->setControlText(control, text);
+    int messagesAtPrompt = -1;
+    harness.AnswerPasswordPrompt({QStringLiteral("secret")}, &messagesAtPrompt);
+
+    window->button(ids::kSaveButton)->click();
+
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
+    QCOMPARE(messagesAtPrompt, 0);
+    QCOMPARE(harness.messageBoxes.texts(),
+             message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(IsHeldForRefind(*window), message.isEmpty());
+}
+
+void DeviceFormsTest::ubSaveSendsNothingWithoutTheRightPassword() {
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    // Case counts, and so does a trailing blank; then the user gives up.
+    harness.AnswerPasswordPrompt({QStringLiteral("Secret"), QStringLiteral("secret ")});
+    harness.AnswerPasswordPrompt({});
+
+    window->button(ids::kSaveButton)->click();
+    window->button(ids::kSaveButton)->click();
+
+    const QString wrong = QStringLiteral("Nimbrax Eluk™ 비밀번호 오류입니다.");
+    QCOMPARE(harness.messageBoxes.texts(), (QStringList{wrong, wrong}));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 2);
+    QVERIFY(!IsHeldForRefind(*window));
+}
+
+void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    QAbstractButton* change = window->button(ids::kChangePasswordButton);
+    change->click(); // no row selected
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    QString current;
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        current =
+            QString::fromStdString(dynamic_cast<password::CChangepassDlg&>(dialog).m_strCurrent);
+        dialog.reject();
+    });
+    change->click();
+    QCOMPARE(current, QStringLiteral("secret"));
+    QVERIFY(!IsHeldForRefind(*window));
+
+    // The button is hidden for the server family; its handler still refuses.
+    window->button(protocol::Traits(DeviceFamily::Server).radioId)->click();
+    window->ChangeDevicePassword();
+
+    QCOMPARE(harness.messageBoxes.texts(),
+             (QStringList{QStringLiteral("선택된 서버가 없습니다."),
+                          QStringLiteral("Nimbrax Eluk™ 장비를 선택하고 작업하세요.")}));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
+}
+
+NIMBRAX_OFFSCREEN_TEST_MAIN(DeviceFormsTest)
+#include "device_forms_test.moc"
