@@ -7,6 +7,7 @@
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 namespace nimbrax::editor {
 
@@ -27,6 +28,11 @@ void ShowWiredDhcp(ui::TemplateDialog& window, protocol::Byte dhcp) {
     for (int id : ids::kWiredAddressing) {
         window.setControlEnabled(id, !on);
     }
+}
+
+void SelectItem(ui::TemplateDialog& window, int comboId, protocol::Byte value) {
+    QComboBox* combo = window.comboBox(comboId);
+    combo->setCurrentIndex(value < combo->count() ? value : -1);
 }
 
 } // namespace nimbrax::editor

@@ -22,4 +22,7 @@ void ShowMac(ui::TemplateDialog& window, int id, const protocol::MacAddress& mac
 // The wired DHCP box ticked when the device reported 1, the wired addresses then disabled.
 void ShowWiredDhcp(ui::TemplateDialog& window, protocol::Byte dhcp);
 
+// Item `value` of a list whose item index is the field value; no item for a value beyond it.
+void SelectItem(ui::TemplateDialog& window, int comboId, protocol::Byte value);
+
 } // namespace nimbrax::editor

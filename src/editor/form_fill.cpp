@@ -1,6 +1,7 @@
 #include "editor/form_fill.h"
 
 #include "editor/server_form.h"
+#include "editor/ub334_form.h"
 #include "editor/ub_form.h"
 
 namespace nimbrax::editor {
@@ -15,6 +16,7 @@ void FillDetailForm(ui::TemplateDialog& window, protocol::DeviceFamily family,
         FillUbForm(window, record);
         return;
     case protocol::RecordType::Ub334:
+        FillUb334Form(window, family, record);
         return;
     }
 }

@@ -33,7 +33,7 @@ void SaveIoSettings(const WriteContext& context, protocol::DeviceFamily family,
     if (!texts || !context.engine.IsSocketOpen(family)) {
         return;
     }
-    SendAndHold(context, family, BuildIoSetCommand(context.window, *device, *texts));
+    SendAndHold(context, family, BuildIoSetCommand(context.window, family, *device, *texts));
 }
 
 } // namespace nimbrax::editor

@@ -10,10 +10,10 @@ class TemplateDialog;
 
 namespace nimbrax::editor {
 
-// The UB set command for the device, from the form's controls as they stand (enabled,
-// disabled or hidden) and its checked texts. Texts longer than their limits are cut; the
-// password is echoed as the device reported it.
-DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, const IoDevice& device,
-                                const IoFormTexts& texts);
+// The family's set command (UB, UB3 or UB Quin) for the device, from the form's controls as
+// they stand (enabled, disabled or hidden) and its checked texts. Texts longer than their
+// limits are cut; the password and the Wi-Fi MAC are sent as the device reported them.
+DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, protocol::DeviceFamily family,
+                                const IoDevice& device, const IoFormTexts& texts);
 
 } // namespace nimbrax::editor

@@ -23,9 +23,8 @@ void SaveSettings(const WriteContext& context, std::string_view adapterIp, int s
         SaveServerSettings(context, record, *form, filled);
         return;
     case protocol::RecordType::Ub:
-        SaveIoSettings(context, *family, record);
-        return;
     case protocol::RecordType::Ub334:
+        SaveIoSettings(context, *family, record);
         return;
     }
 }

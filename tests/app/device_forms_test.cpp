@@ -8,12 +8,13 @@
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/server_protocol.h"
-#include "protocol/ub_protocol.h"
+#include "protocol/ub334_protocol.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -25,6 +26,8 @@ using app::testing::WindowHarness;
 using protocol::Byte;
 using protocol::DeviceFamily;
 namespace ids = editor::ids;
+
+Q_DECLARE_METATYPE(DeviceFamily)
 
 namespace {
 
@@ -49,11 +52,12 @@ Reply ServerReply(Byte last, Byte dhcp) {
     return ToReply(reply);
 }
 
-// A UB find reply: client mode, relay 10.0.0.5 at port 5000 (sent high byte first), password
-// "secret".
-Reply UbReply(Byte last) {
+// A UB find reply, or bytes 0-127 of a UB3 / UB Quin one: client mode, relay 10.0.0.5 at
+// port 5000 (sent high byte first), password "secret".
+Reply UbReply(Byte last, std::size_t size = protocol::ub_layout::kPacketSize) {
     namespace layout = protocol::ub_layout;
-    protocol::UbPacket reply = protocol::MakeUbCommand("find");
+    Reply reply(size, 0);
+    protocol::WriteBytes(reply, layout::kTag, std::string_view("find"));
     protocol::WriteBytes(reply, layout::kMac,
                          protocol::MacAddress{0x00, 0x50, 0xC2, 0x00, 0x00, last});
     protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 1, 2, last});
@@ -64,7 +68,33 @@ Reply UbReply(Byte last) {
                          protocol::ByteView(std::array<Byte, 2>{0x13, 0x88}));
     protocol::WriteBytes(reply, layout::kName, "unit-" + std::to_string(last));
     protocol::WriteBytes(reply, layout::kPassword, std::string_view("secret"));
-    return ToReply(reply);
+    return reply;
+}
+
+// A UB3 / UB Quin find reply: the name "가" in UTF-8, group 7, Wi-Fi present with the access
+// point (WPA2) and the station (WPA) on and Wi-Fi DHCP.
+Reply Ub334Reply(Byte last) {
+    namespace layout = protocol::ub334_layout;
+    Reply reply = UbReply(last, layout::kPacketSize);
+    protocol::WriteBytes(reply, protocol::ub_layout::kName,
+                         protocol::ByteView(std::array<Byte, 4>{0xEA, 0xB0, 0x80, 0x00}));
+    reply[layout::kGroup] = 7;
+    reply[layout::kApEnabled] = 1;
+    reply[layout::kApAuth] = 0;
+    protocol::WriteBytes(reply, layout::kApSsid, "ap-" + std::to_string(last));
+    protocol::WriteBytes(reply, layout::kApPassword, std::string_view("ap-secret"));
+    reply[layout::kStaEnabled] = 1;
+    reply[layout::kStaAuth] = 1;
+    protocol::WriteBytes(reply, layout::kStaSsid, std::string_view("home"));
+    protocol::WriteBytes(reply, layout::kStaPassword, std::string_view("sta-secret"));
+    protocol::WriteBytes(reply, layout::kWifiMac,
+                         protocol::MacAddress{0x02, 0x57, 0x58, 0x04, 0x00, last});
+    protocol::WriteBytes(reply, layout::kWifiIp, protocol::Ipv4Address{192, 168, 4, last});
+    protocol::WriteBytes(reply, layout::kWifiNetmask, protocol::Ipv4Address{255, 255, 255, 0});
+    protocol::WriteBytes(reply, layout::kWifiGateway, protocol::Ipv4Address{192, 168, 4, 1});
+    reply[layout::kWifiDhcp] = 1;
+    reply[layout::kWifiPresent] = 1;
+    return reply;
 }
 
 // The window showing the family, its first find over, listing the replies as a receiver
@@ -101,10 +131,11 @@ class DeviceFormsTest : public QObject {
 private slots:
     void serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend();
     void ubFormShowsTheStoredDevice();
-    void ubSaveAsksThePasswordBeforeItChecksTheForm_data();
-    void ubSaveAsksThePasswordBeforeItChecksTheForm();
+    void ioSaveAsksThePasswordBeforeItChecksTheForm_data();
+    void ioSaveAsksThePasswordBeforeItChecksTheForm();
     void ubSaveSendsNothingWithoutTheRightPassword();
     void passwordChangeNeedsAnIoDeviceAndASelection();
+    void ub334FormShowsTheStoredDevice();
 };
 
 void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
@@ -202,43 +233,56 @@ void DeviceFormsTest::ubFormShowsTheStoredDevice() {
     QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
 }
 
-void DeviceFormsTest::ubSaveAsksThePasswordBeforeItChecksTheForm_data() {
+void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
+    QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: the command goes out
+    const DeviceFamily ub = DeviceFamily::UB;
 
     const QString name = QStringLiteral("Name을 입력하세요.");
     const QString noRelay = QStringLiteral("중계서버(감시대상) 주소를 입력하세요.");
     const QString badRelay = QStringLiteral("중계서버(감시대상) 주소 입력이 잘못되었습니다.");
     const QString noPort = QStringLiteral("중계서버(감시대상) 포트를 입력하세요.");
     const QString badPort = QStringLiteral("중계서버(감시대상) 포트번호 입력이 잘못되었습니다.");
-    QTest::newRow("as shown") << ids::kName << "unit-1" << QString();
-    QTest::newRow("host name relay") << ids::kRelayAddress << "relay-7.example" << QString();
-    QTest::newRow("port with blanks") << ids::kRelayPort << " 6000 " << QString();
-    QTest::newRow("empty name") << ids::kName << "" << name;
+    QTest::newRow("as shown") << ub << ids::kName << "unit-1" << QString();
+    QTest::newRow("host name relay") << ub << ids::kRelayAddress << "relay-7.example" << QString();
+    QTest::newRow("port with blanks") << ub << ids::kRelayPort << " 6000 " << QString();
+    QTest::newRow("empty name") << ub << ids::kName << "" << name;
     QTest::newRow("name beyond the code page")
-        << ids::kName << "unit ก"
+        << ub << ids::kName << "unit ก"
         << QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
-    QTest::newRow("empty relay") << ids::kRelayAddress << "" << noRelay;
-    QTest::newRow("relay number above 255") << ids::kRelayAddress << "300.1.1.1" << badRelay;
-    QTest::newRow("relay of three numbers") << ids::kRelayAddress << "10.1.2" << badRelay;
-    QTest::newRow("empty port") << ids::kRelayPort << "" << noPort;
+    QTest::newRow("empty relay") << ub << ids::kRelayAddress << "" << noRelay;
+    QTest::newRow("relay number above 255") << ub << ids::kRelayAddress << "300.1.1.1" << badRelay;
+    QTest::newRow("relay of three numbers") << ub << ids::kRelayAddress << "10.1.2" << badRelay;
+    QTest::newRow("empty port") << ub << ids::kRelayPort << "" << noPort;
     for (const char* port : {"80abc", "-1", "70000", "65536", "0"}) {
-        QTest::newRow((std::string("port ") + port).c_str()) << ids::kRelayPort << port << badPort;
+        QTest::newRow((std::string("port ") + port).c_str())
+            << ub << ids::kRelayPort << port << badPort;
     }
-    QTest::newRow("empty MAC") << ids::kMacAddress << ""
+    QTest::newRow("empty MAC") << ub << ids::kMacAddress << ""
                                << QStringLiteral("MAC 주소를 입력하세요.");
     QTest::newRow("MAC of 16 characters")
-        << ids::kMacAddress << "00:50:C2:00:00:0"
+        << ub << ids::kMacAddress << "00:50:C2:00:00:0"
         << QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
+    // The Wi-Fi families run the same save.
+    const DeviceFamily quin = DeviceFamily::UBQuin;
+    QTest::newRow("quin as shown") << quin << ids::kName << "가" << QString();
+    QTest::newRow("quin empty name") << quin << ids::kName << "" << name;
+    QTest::newRow("quin port 70000") << quin << ids::kRelayPort << "70000" << badPort;
+    QTest::newRow("ub3 AP SSID beyond the code page")
+        << DeviceFamily::UB3 << ids::kApSsid << "ap ก"
+        << QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
 }
 
-void DeviceFormsTest::ubSaveAsksThePasswordBeforeItChecksTheForm() {
+void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
+    QFETCH(DeviceFamily, family);
     QFETCH(int, control);
     QFETCH(QString, text);
     QFETCH(QString, message);
     WindowHarness harness;
-    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    const auto window =
+        OpenListing(harness, family, {family == DeviceFamily::UB ? UbReply(1) : Ub334Reply(1)});
     QVERIFY(window);
     window->deviceList(ids::kDeviceList)->selectRow(0);
     window->setControlText(control, text);
@@ -297,6 +341,88 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
              (QStringList{QStringLiteral("선택된 서버가 없습니다."),
                           QStringLiteral("Nimbrax Eluk™ 장비를 선택하고 작업하세요.")}));
     QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
+}
+
+void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
+    namespace layout = protocol::ub334_layout;
+    Reply serverMode = Ub334Reply(1);
+    serverMode[protocol::ub_layout::kMode] = 2;
+    serverMode[layout::kStaAuth] = 4;
+    serverMode[layout::kGroup] = 101;
+    Reply noWifi = Ub334Reply(2);
+    noWifi[protocol::ub_layout::kMode] = 3;
+    noWifi[layout::kApAuth] = 2;
+    noWifi[layout::kStaEnabled] = 0;
+    noWifi[layout::kWifiDhcp] = 0;
+    noWifi[layout::kWifiPresent] = 0;
+    Reply stationOnly = Ub334Reply(3);
+    stationOnly[layout::kWifiDhcp] = 0;
+    stationOnly[layout::kWifiPresent] = 0;
+    WindowHarness harness;
+    const auto window =
+        OpenListing(harness, DeviceFamily::UBQuin, {serverMode, noWifi, stationOnly});
+    QVERIFY(window);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    const auto wifiEnabled = [&] {
+        std::vector<int> enabled;
+        for (int id : ids::kWifiSetControls) {
+            if (window->isControlEnabled(id)) {
+                enabled.push_back(id);
+            }
+        }
+        return enabled;
+    };
+    const std::vector<int> settingsOnly{ids::kApEnabled,  ids::kApSsid,      ids::kApAuth,
+                                        ids::kApPassword, ids::kStaEnabled,  ids::kStaSsid,
+                                        ids::kStaAuth,    ids::kStaPassword, ids::kWifiDhcp};
+
+    list->selectRow(0);
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("가"));
+    QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
+    QVERIFY(Checked(*window, ids::kServerMode));
+    QVERIFY(!Checked(*window, ids::kClientMode));
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
+    QVERIFY(window->isControlEnabled(ids::kRelayPort));
+    QVERIFY(!window->isControlShown(ids::kGroup));
+    QCOMPARE(window->comboBox(ids::kGroup)->currentIndex(), -1);
+    QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("WPA2"));
+    QCOMPARE(window->comboBox(ids::kStaAuth)->currentIndex(), -1);
+    QVERIFY(Checked(*window, ids::kApEnabled));
+    QVERIFY(Checked(*window, ids::kStaEnabled));
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("ap-1"));
+    QCOMPARE(window->controlText(ids::kApPassword), QStringLiteral("ap-secret"));
+    QCOMPARE(window->controlText(ids::kStaSsid), QStringLiteral("home"));
+    QCOMPARE(window->controlText(ids::kStaPassword), QStringLiteral("sta-secret"));
+    QCOMPARE(window->controlText(ids::kWifiMac), QStringLiteral("02:57:58:04:00:01"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    // Station on with Wi-Fi DHCP: the box is ticked, the addresses are the network's.
+    QVERIFY(Checked(*window, ids::kWifiDhcp));
+    QCOMPARE(wifiEnabled(), settingsOnly);
+
+    // Mode 3 keeps the mode controls; without Wi-Fi every Wi-Fi control is off, still filled.
+    list->selectRow(1);
+    QVERIFY(Checked(*window, ids::kServerMode));
+    QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+    QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
+    QVERIFY(!window->isControlShown(ids::kGroup));
+    QCOMPARE(wifiEnabled(), std::vector<int>{});
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("ap-2"));
+    QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("WEP"));
+    QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
+    QCOMPARE(window->comboBox(ids::kGroup)->currentText(), QStringLiteral("7"));
+    QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.2"));
+    QVERIFY(!Checked(*window, ids::kStaEnabled));
+
+    // A station that is on brings its addressing back even without Wi-Fi.
+    list->selectRow(2);
+    QCOMPARE(wifiEnabled(), (std::vector<int>{ids::kWifiIp, ids::kWifiSubnetMask, ids::kWifiGateway,
+                                              ids::kWifiDhcp}));
+
+    list->clearSelection();
+    QCOMPARE(wifiEnabled(), std::vector<int>{});
+    QCOMPARE(window->controlText(ids::kApSsid), QString());
+    QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("NONE"));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(DeviceFormsTest)

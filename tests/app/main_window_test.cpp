@@ -404,8 +404,11 @@ void MainWindowTest::stationBoxSwitchesTheWifiAddressing() {
 void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan()); // which resets the form
     window->button(RadioOf(DeviceFamily::UB3))->click();
+    // Its station is on, so the form lets the Wi-Fi DHCP box be used.
     protocol::Ub334Packet reply = protocol::MakeUb334Command("find");
+    reply[protocol::ub334_layout::kStaEnabled] = 1;
     protocol::WriteBytes(reply, protocol::ub334_layout::kWifiIp,
                          protocol::Ipv4Address{192, 168, 4, 1});
     protocol::WriteBytes(reply, protocol::ub334_layout::kWifiNetmask,

@@ -9,7 +9,7 @@
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
-#include "protocol/ub_protocol.h"
+#include "protocol/ub334_protocol.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
@@ -35,6 +35,8 @@ using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
 using protocol::Traits;
 namespace ids = editor::ids;
+
+Q_DECLARE_METATYPE(DeviceFamily)
 
 namespace {
 
@@ -167,6 +169,8 @@ private slots:
     void serverDevicesAreShownAndTakeTheirNewAddressing();
     void twoRepliesRebuildTwiceAndDropTheSelection();
     void ubDeviceTakesItsSettingsBehindItsPassword();
+    void ub334DeviceTakesItsWifiSettings_data();
+    void ub334DeviceTakesItsWifiSettings();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -538,6 +542,95 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
     for (const std::string& line : harness.debug.lines()) {
         QVERIFY2(line.find("pw-") == std::string::npos, line.c_str());
     }
+}
+
+void WindowLanTest::ub334DeviceTakesItsWifiSettings_data() {
+    QTest::addColumn<DeviceFamily>("family");
+    QTest::newRow("ub3") << DeviceFamily::UB3;
+    QTest::newRow("quin") << DeviceFamily::UBQuin;
+}
+
+void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
+    QFETCH(DeviceFamily, family);
+    const bool quin = family == DeviceFamily::UBQuin;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", Key(family), "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(Traits(family).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(family, 1);
+    QVERIFY(SelectDevice(*window, family, mac));
+    QVERIFY(window->button(ids::kStandaloneMode)->isChecked());
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("sim-ap-1"));
+
+    window->setControlText(ids::kName, QStringLiteral("창고 2층"));
+    window->setControlText(ids::kApSsid, QStringLiteral("abcdefghijklmnopqrst"));
+    window->button(ids::kStaEnabled)->click();
+    window->comboBox(ids::kStaAuth)->setCurrentIndex(1);
+    window->setControlText(ids::kStaSsid, QStringLiteral("warehouse"));
+    window->setControlText(ids::kStaPassword, QStringLiteral("sta-secret"));
+    window->ipAddress(ids::kWifiIp)->setAddress({192, 168, 7, 20});
+    window->ipAddress(ids::kWifiGateway)->setAddress({192, 168, 7, 1});
+    // Standalone mode hides the group; its choice is sent all the same.
+    QVERIFY(!window->isControlShown(ids::kGroup));
+    window->comboBox(ids::kGroup)->setCurrentIndex(42);
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+
+    protocol::Ub334Settings settings;
+    settings.mac = mac;
+    settings.newMac = mac;
+    const auto f = static_cast<protocol::Byte>(101 + protocol::FamilyIndex(family));
+    settings.ip = {10, f, 0, 11};
+    settings.netmask = {255, 0, 0, 0};
+    settings.gateway = {10, f, 0, 1};
+    settings.relayAddress = "10.0.0.1";
+    settings.mode = 1;
+    settings.relayPort = 5001;
+    settings.name = "창고 2층";
+    settings.password = "pw-1";
+    settings.group = 42;
+    protocol::WifiSettings& wifi = settings.wifi;
+    wifi.apEnabled = true;
+    wifi.apAuth = 0;
+    wifi.apSsid = "abcdefghijklmnopqrst";
+    wifi.apPassword = "ap-pw-1";
+    wifi.staEnabled = true;
+    wifi.staAuth = 1;
+    wifi.staSsid = "warehouse";
+    wifi.staPassword = "sta-secret";
+    wifi.wifiMac = mac;
+    wifi.wifiMac[1] = 'W';
+    wifi.wifiIp = {192, 168, 7, 20};
+    wifi.wifiNetmask = {255, 255, 255, 0};
+    wifi.wifiGateway = {192, 168, 7, 1};
+    const auto command = protocol::BuildUb334SetCommand(family, settings).packet;
+    QCOMPARE(command->size(), std::size_t{334});
+    QCOMPARE(int((*command)[protocol::ub334_layout::kGroup]), quin ? 42 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, family),
+                              std::vector<std::string>{Heard(family, m_bed->toolIp1, *command)},
+                              kDeadlineMs);
+
+    // Five seconds later the tool looks again and lists what the device took.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, family, mac).value(quin ? 1 : 0),
+                              QStringLiteral("창고 2층"), kDeadlineMs);
+    const QStringList row = RowOf(*window, family, mac);
+    QCOMPARE(row.mid(row.size() - 5),
+             (QStringList{"02:57:58:0" + QString::number(f - 100) + ":00:01", "192.168.7.20",
+                          "255.255.255.0", "192.168.7.1", "0"}));
+    if (quin) {
+        QCOMPARE(row.value(0), QStringLiteral("SIM-QUIN"));
+    }
+    QVERIFY(SelectDevice(*window, family, mac));
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("abcdefghijklmno"));
+    QVERIFY(window->button(ids::kStaEnabled)->isChecked());
+    QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
+    QCOMPARE(window->comboBox(ids::kGroup)->currentIndex(), quin ? 42 : 0);
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)
