@@ -54,8 +54,12 @@ fi
 mkdir -p "$profile/Torvane_NimbraxDetector"
 printf '[TVNXDetector]\nAdapterIP=10.77.0.1\n' >"$profile/Torvane_NimbraxDetector/nimbrax-detector.conf"
 chmod -R a+rwX "$profile"
-user="${SUDO_USER:-root}"
-echo "demo: opening the window as $user; close it to end the demo."
-sudo -u "$user" env DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" \
-    XAUTHORITY="${XAUTHORITY:-}" XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" \
-    XDG_CONFIG_HOME="$profile" build/bin/nimbrax-detector
+window=(env XDG_CONFIG_HOME="$profile" build/bin/nimbrax-detector)
+if [[ -n "${SUDO_USER:-}" && "$SUDO_USER" != root ]]; then
+    # The window belongs on the desktop of the user who asked for the demo.
+    window=(runuser -u "$SUDO_USER" -- env DISPLAY="${DISPLAY:-}"
+        WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-}"
+        XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-}" "${window[@]:1}")
+fi
+echo "demo: opening the window; close it to end the demo."
+"${window[@]}"

@@ -4,11 +4,19 @@
 #include "editor/control_ids.h"
 #include "editor/unencodable_text.h"
 #include "editor/write_context.h"
+#include "resources/input_messages.h"
+#include "ui/message_boxes.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
 
-void HoldAfterWrite(const WriteContext& context) {
+void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily family,
+                        protocol::ByteView command) {
+    if (!context.engine.BroadcastToFamily(family, command)) {
+        context.messageBoxes.show(&context.window, ui::FromUtf8(resources::kSendFailedMessage));
+        return;
+    }
     context.window.setControlEnabled(ids::kSaveButton, false);
     context.window.setControlEnabled(ids::kDeviceList, false);
     context.armRefindTimer(kDeviceSettleTime);
@@ -20,8 +28,7 @@ void SendAndHold(const WriteContext& context, protocol::DeviceFamily family,
         RefuseUnencodableText(context.messageBoxes, &context.window, *refused);
         return;
     }
-    context.engine.BroadcastToFamily(family, std::get<std::vector<protocol::Byte>>(command));
-    HoldAfterWrite(context);
+    SendCommandAndHold(context, family, std::get<std::vector<protocol::Byte>>(command));
 }
 
 } // namespace nimbrax::editor

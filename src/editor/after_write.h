@@ -15,8 +15,11 @@ struct WriteContext;
 // How long a device is given to take a command before the tool looks at it again.
 inline constexpr std::chrono::milliseconds kDeviceSettleTime{5000};
 
-// A command went out: saving and the list wait until the refind timer has run a find.
-void HoldAfterWrite(const WriteContext& context);
+// Broadcasts a command on the family's port. When it went out, saving and the list wait until
+// the refind timer has run a find; when it did not (no bound socket, a send error), the user
+// is told instead of waiting for a device that never heard it.
+void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily family,
+                        protocol::ByteView command);
 
 // A built command's bytes, or the text field the device code page cannot hold.
 using DeviceCommand = std::variant<std::vector<protocol::Byte>, protocol::TextField>;

@@ -41,8 +41,7 @@ void SaveServerSettings(const WriteContext& context, protocol::ByteView record,
         form.dhcp ? 'D' : 'S', r->mac(), window.ipAddress(ids::kIpAddress)->address(),
         window.ipAddress(ids::kGateway)->address(), window.ipAddress(ids::kSubnetMask)->address(),
         *macDigits);
-    context.engine.BroadcastToFamily(protocol::DeviceFamily::Server, command);
-    HoldAfterWrite(context);
+    SendCommandAndHold(context, protocol::DeviceFamily::Server, command);
 }
 
 } // namespace nimbrax::editor

@@ -10,6 +10,11 @@ namespace nimbrax::resources {
 inline constexpr std::string_view kInvalidRelayAddressMessage =
     "중계서버(감시대상) 주소 입력이 잘못되었습니다.";
 
+// A command that could not leave the PC (the adapter's sockets are not bound, or the send
+// failed): the device never heard it.
+inline constexpr std::string_view kSendFailedMessage =
+    "명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.";
+
 // fieldLabel: the field as the form names it, e.g. "Name".
 std::string UnencodableTextMessage(std::string_view fieldLabel);
 

@@ -9,8 +9,10 @@
 #include "password/changepass_dlg.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/input_messages.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -237,7 +239,9 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("message"); // empty: the command goes out
+    // Empty: every check passes and the command is built; these windows are bound to no
+    // adapter, so its send fails, and says so instead of holding for a device that never hears.
+    QTest::addColumn<QString>("message");
     const DeviceFamily ub = DeviceFamily::UB;
 
     const QString name = QStringLiteral("Name을 입력하세요.");
@@ -293,9 +297,9 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
 
     QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
     QCOMPARE(messagesAtPrompt, 0);
-    QCOMPARE(harness.messageBoxes.texts(),
-             message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(IsHeldForRefind(*window), message.isEmpty());
+    const QString sendFailed = ui::FromUtf8(resources::kSendFailedMessage);
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{message.isEmpty() ? sendFailed : message});
+    QVERIFY(!IsHeldForRefind(*window));
 }
 
 void DeviceFormsTest::ubSaveSendsNothingWithoutTheRightPassword() {
