@@ -36,10 +36,6 @@ namespace {
 using namespace std::chrono_literals;
 using Reply = std::vector<Byte>;
 
-template <std::size_t N> Reply ToReply(const std::array<Byte, N>& bytes) {
-    return {bytes.begin(), bytes.end()};
-}
-
 // A server-family find reply.
 Reply ServerReply(Byte last, Byte dhcp) {
     namespace layout = protocol::server_layout;
@@ -51,7 +47,7 @@ Reply ServerReply(Byte last, Byte dhcp) {
     protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
     protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
     reply[layout::kDhcp] = dhcp;
-    return ToReply(reply);
+    return protocol::ToVector(reply);
 }
 
 // A UB find reply, or bytes 0-127 of a UB3 / UB Quin one: client mode, relay 10.0.0.5 at
