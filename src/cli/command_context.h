@@ -21,10 +21,6 @@ struct CommandContext {
     std::chrono::milliseconds wait{2000};
 };
 
-// How long a device needs after a set or password command before it answers with its new
-// settings: the window searches again after this long too.
-inline constexpr std::chrono::milliseconds kSettleAfterWrite{5000};
-
 // A search over the adapters the context names; the exit code when there is none.
 std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context);
 

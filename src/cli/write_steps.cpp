@@ -44,11 +44,11 @@ int SendAndVerify(const CommandContext& context, DeviceSearch& search, const Wri
     }
     if (context.family == DeviceFamily::Server) {
         // A server-family device acknowledges; the window searches 30 ms after that.
-        search.WaitForServerAcknowledgement(kSettleAfterWrite);
+        search.WaitForServerAcknowledgement(kDeviceSettleTime);
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
     } else {
         Progress(context, "waiting for the device to take the command");
-        std::this_thread::sleep_for(kSettleAfterWrite);
+        std::this_thread::sleep_for(kDeviceSettleTime);
     }
     const auto after = search.FindOne(write.mac, context.wait);
     if (!after) {

@@ -19,7 +19,7 @@ void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily fami
     }
     context.window.setControlEnabled(ids::kSaveButton, false);
     context.window.setControlEnabled(ids::kDeviceList, false);
-    context.armRefindTimer(kDeviceSettleTime);
+    context.armRefindTimer(protocol::kDeviceSettleTime);
 }
 
 void SendAndHold(const WriteContext& context, protocol::DeviceFamily family,

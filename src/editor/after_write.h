@@ -4,16 +4,12 @@
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
-#include <chrono>
 #include <variant>
 #include <vector>
 
 namespace nimbrax::editor {
 
 struct WriteContext;
-
-// How long a device is given to take a command before the tool looks at it again.
-inline constexpr std::chrono::milliseconds kDeviceSettleTime{5000};
 
 // Broadcasts a command on the family's port. When it went out, saving and the list wait until
 // the refind timer has run a find; when it did not (no bound socket, a send error), the user

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,10 @@ struct FamilyTraits {
     int notification;        // window notification number
     int socketFailureString; // string shown when the family socket cannot be created
 };
+
+// How long a device is given to take a set or password command before the tool looks at it
+// again.
+inline constexpr std::chrono::milliseconds kDeviceSettleTime{5000};
 
 const FamilyTraits& Traits(DeviceFamily family);
 std::optional<DeviceFamily> FamilyFromKey(std::string_view key);
