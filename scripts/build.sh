@@ -18,6 +18,10 @@ case "$sanitize" in
     *) echo "unknown sanitizer: $sanitize (use address or thread)" >&2; exit 2 ;;
 esac
 
+# Rebuilds of other trees (sanitizers, worktrees) reuse what was compiled once.
+if command -v ccache >/dev/null; then
+    extra+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$dir" "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 echo "$dir"

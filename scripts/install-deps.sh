@@ -11,6 +11,7 @@ packages=(
     xvfb xauth fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev
     libbenchmark-dev
+    ccache
 )
 
 missing=()
