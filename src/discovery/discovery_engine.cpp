@@ -155,6 +155,16 @@ bool DiscoveryEngine::FindDevices(DeviceFamily family) {
         StopReceiver(family, kFindStopWait);
     }
     m_pause.Sleep(kFindSettle);
+    return StartFind(family);
+}
+
+bool DiscoveryEngine::StartFind(DeviceFamily family) {
+    FamilyState& state = State(family);
+    if (!state.socket.isOpen()) {
+        return false;
+    }
+    // A receiver still running here would store into the table being zeroed: it ends first.
+    state.receiver.reset();
     // On this thread, before the new receiver exists: no reader or writer races the zeroing.
     state.table.Clear();
     state.receiver = std::make_unique<Receiver>(family, state.socket, state.table, m_notify);

@@ -46,6 +46,10 @@ public:
     // Ends the family's receiver, starts a fresh one over an empty table and broadcasts the
     // find command. False, doing nothing, when the family has no open socket.
     bool FindDevices(protocol::DeviceFamily family);
+    // The part of a find after its waits: a fresh receiver over an empty table, then the find
+    // command. For an owner that spends the waits as timers of its own. False, doing nothing,
+    // when the family has no open socket.
+    bool StartFind(protocol::DeviceFamily family);
     // Ends the family's receiver if one runs; the wait is spent only when it was running.
     void StopReceiver(protocol::DeviceFamily family, std::chrono::milliseconds wait);
     // Ends every receiver and closes every socket, with the prescribed waits.
