@@ -6,6 +6,7 @@
 #include "app/settings_profile.h"
 #include "platform/pause.h"
 #include "platform/single_instance_lock.h"
+#include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 
@@ -30,7 +31,7 @@ bool HasDisplay() {
 int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
     const platform::SingleInstanceLock instanceLock(instanceLockName);
     if (!instanceLock.acquired()) {
-        services.messageBoxes.showString(nullptr, 107);
+        services.messageBoxes.showString(nullptr, resources::string_ids::kAlreadyRunning);
         return kAlreadyRunning;
     }
     CNimbraxDetectorNewDlg window(services);

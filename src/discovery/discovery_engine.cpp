@@ -1,6 +1,7 @@
 #include "discovery/discovery_engine.h"
 
 #include "discovery/bind_address.h"
+#include "discovery/engine_lines.h"
 #include "platform/adapter_query.h"
 #include "platform/debug_output.h"
 #include "protocol/datagram_classifier.h"
@@ -75,8 +76,7 @@ void DiscoveryEngine::BindFamilySockets(std::string_view adapterText) {
         const bool bound =
             usable && BindFamily(State(family), Traits(family).port, interfaceIndex, *address);
         if (family == DeviceFamily::Server) {
-            std::string line = bound ? "HHHHHHHHHHHHH Bind Success............. "
-                                     : "HHHHHHHHHHHHH Bind Error............. ";
+            std::string line(bound ? engine_lines::kBindSuccess : engine_lines::kBindError);
             line += adapterText;
             platform::WriteDebugLine(line);
         }
@@ -170,11 +170,11 @@ bool DiscoveryEngine::StartFind(DeviceFamily family) {
     state.receiver = std::make_unique<Receiver>(family, state.socket, state.table, m_notify);
     const bool server = family == DeviceFamily::Server;
     if (server) {
-        platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............");
+        platform::WriteDebugLine(engine_lines::kSendFind);
     }
     BroadcastToFamily(family, protocol::FindCommand(family));
     if (server) {
-        platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............2");
+        platform::WriteDebugLine(engine_lines::kFindSent);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "discovery/device_table.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/server_protocol.h"
@@ -105,7 +106,7 @@ std::unique_ptr<CNimbraxDetectorNewDlg> OpenListing(WindowHarness& harness, Devi
         return nullptr;
     }
     window->engine().StopReceiver(DeviceFamily::Server, 0ms);
-    window->button(protocol::Traits(family).radioId)->click();
+    window->button(editor::ControlsOf(family).radioId)->click();
     discovery::DeviceTable& table = window->engine().Table(family);
     for (const Reply& reply : replies) {
         if (table.Store(reply) != discovery::StoreOutcome::Stored) {
@@ -334,7 +335,7 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
     QVERIFY(!IsHeldForRefind(*window));
 
     // The button is hidden for the server family; its handler still refuses.
-    window->button(protocol::Traits(DeviceFamily::Server).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::Server).radioId)->click();
     window->ChangeDevicePassword();
 
     QCOMPARE(harness.messageBoxes.texts(),

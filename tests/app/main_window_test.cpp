@@ -2,6 +2,7 @@
 #include "discovery/device_table.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
@@ -37,7 +38,7 @@ using namespace std::chrono_literals;
 constexpr const char* kSendFind = "HHHHHHHHHHHHH Send G command.............";
 
 int RadioOf(DeviceFamily family) {
-    return protocol::Traits(family).radioId;
+    return editor::ControlsOf(family).radioId;
 }
 
 bool Checked(const CNimbraxDetectorNewDlg& window, int id) {

@@ -3,6 +3,7 @@
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
 
     app::testing::WindowHarness harness;
     auto window = harness.OpenWindow();
-    window->button(protocol::Traits(protocol::DeviceFamily::UBQuin).radioId)->click();
+    window->button(editor::ControlsOf(protocol::DeviceFamily::UBQuin).radioId)->click();
     window->activateWindow();
     QTest::qWait(500); // let the X server draw; nothing is asserted on timing
     const QPixmap shot = window->screen()->grabWindow(window->winId());

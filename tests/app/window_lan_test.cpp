@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
@@ -226,7 +227,7 @@ void WindowLanTest::everyFamilyListsItsDevices() {
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
 
     for (DeviceFamily family : {DeviceFamily::UB, DeviceFamily::UB3, DeviceFamily::UBQuin}) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         QCOMPARE(Rows(*window), 0);
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
@@ -264,7 +265,7 @@ void WindowLanTest::changingTheAdapterMovesEveryFamilySocket() {
     QCOMPARE(ListedMacs(*window, DeviceFamily::Server), SimulatedMacs(DeviceFamily::Server, 0, 2));
 
     for (DeviceFamily family : protocol::kFamilyOrder) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, family), SimulatedMacs(family, 50, 2),
                                   kDeadlineMs);
@@ -302,7 +303,7 @@ void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(DeviceFamily::UB).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 511, kDeadlineMs);
@@ -459,7 +460,7 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
@@ -558,7 +559,7 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(family).radioId)->click();
+    window->button(editor::ControlsOf(family).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(family, 1);
