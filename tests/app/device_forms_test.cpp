@@ -180,7 +180,7 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
     QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
     save->click();
 
-    const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
+    const QString macFormat = ui::FromUtf8(resources::kMacFormatMessage);
     QCOMPARE(harness.messageBoxes.texts(),
              (QStringList{QStringLiteral("변경된 내용이 없습니다."),
                           QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,

@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 #include "discovery/device_table.h"
+#include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
+#include "resources/control_ids.h"
+#include "resources/debug_lines.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
@@ -35,7 +38,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kSendFind = "HHHHHHHHHHHHH Send G command.............";
+const std::string kSendFind(discovery::engine_lines::kSendFind);
 
 int RadioOf(DeviceFamily family) {
     return editor::ControlsOf(family).radioId;
@@ -129,9 +132,9 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
     QCOMPARE(window->adapterIp(), std::string("192.0.2.10"));
 
     const std::vector<std::string> lines = harness.debug.lines();
-    const auto start = std::find(lines.begin(), lines.end(), "22222");
+    const auto start = std::find(lines.begin(), lines.end(), resources::debug_lines::kSocketsBound);
     QVERIFY(start != lines.end());
-    QCOMPARE(*(start + 1), std::string("22222-1"));
+    QCOMPARE(*(start + 1), std::string(resources::debug_lines::kWifiControlsDisabled));
 
     // No click: the first find of the server family runs by itself, with its settling wait.
     QVERIFY(RefindTimerOf(*window)->isActive());
@@ -476,7 +479,8 @@ void MainWindowTest::systemMenuEndsWithTheAboutBox() {
 
     QString version;
     harness.dialogRunner.enqueue([&](QDialog& about) {
-        version = static_cast<ui::TemplateDialog&>(about).controlText(1000);
+        version = static_cast<ui::TemplateDialog&>(about).controlText(
+            resources::about_box_ids::kVersionText);
         about.accept();
     });
     actions.last()->trigger();

@@ -11,6 +11,7 @@
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/debug_lines.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
@@ -329,8 +330,9 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
                                                          {255, 255, 255, 0}, "");
     QVERIFY(window->engine().BroadcastToFamily(DeviceFamily::Server, command));
 
-    QTRY_COMPARE_WITH_TIMEOUT(harness.debug.count("HHHHHHHH From server message S or D reply."),
-                              std::size_t{1}, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        harness.debug.count(std::string(resources::debug_lines::kServerAcknowledged)),
+        std::size_t{1}, kDeadlineMs);
     // Settle, find; the list is still empty then, so a second look a second later.
     QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 200, 300, 1000, 200, 300}));
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
@@ -433,7 +435,7 @@ void WindowLanTest::twoRepliesRebuildTwiceAndDropTheSelection() {
     const auto reply = [](std::size_t i) {
         return devsim::MakeDefaultDevice(DeviceFamily::Server, i).reply;
     };
-    const std::string rebuilt = "HHHHHHHH From server message G reply .";
+    const std::string rebuilt(resources::debug_lines::kServerFindReplyShown);
 
     QVERIFY(
         nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), reply(0), tool));

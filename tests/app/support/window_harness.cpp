@@ -1,5 +1,6 @@
 #include "window_harness.h"
 
+#include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"
@@ -40,7 +41,7 @@ std::unique_ptr<CNimbraxDetectorNewDlg> WindowHarness::OpenWindow() {
 
 bool WindowHarness::FirstFindRan() const {
     return QTest::qWaitFor(
-        [&] { return debug.count("HHHHHHHHHHHHH Send G command.............") == 1; }, 30000);
+        [&] { return debug.count(std::string(discovery::engine_lines::kSendFind)) == 1; }, 30000);
 }
 
 void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messagesBefore) {
