@@ -8,9 +8,10 @@
 #include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
-#include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
+#include "protocol/display_format.h"
+#include "protocol/message_fields.h"
 #include "resources/input_messages.h"
+#include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"
@@ -37,63 +38,75 @@ namespace {
 using namespace std::chrono_literals;
 using Reply = std::vector<Byte>;
 
+namespace vectors = testing::vectors;
+
+std::string Numbered(std::string_view prefix, Byte last) {
+    return std::string(prefix) + std::to_string(last);
+}
+
+// A reply of the family with some fields holding other values.
+Reply With(DeviceFamily family, Reply reply, std::initializer_list<vectors::Expected> changes) {
+    return vectors::WithFields(std::move(reply), family, protocol::Message::FindReply, changes);
+}
+
 // A server-family find reply.
 Reply ServerReply(Byte last, Byte dhcp) {
-    namespace layout = protocol::server_layout;
-    protocol::ServerRecord::Bytes reply{layout::kStx, 'G'};
-    protocol::WriteBytes(reply, layout::kMac,
-                         protocol::MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, last});
-    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 0, 0, last});
-    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 0, 0, 1});
-    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
-    protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
-    reply[layout::kDhcp] = dhcp;
-    return protocol::ToVector(reply);
+    return vectors::WithFields(
+        vectors::ServerFindReply(),
+        {{"mac", protocol::FormatMacUpper({0x00, 0x1A, 0x2B, 0x3C, 0x4D, last})},
+         {"ip", protocol::FormatIpv4({10, 0, 0, last})},
+         {"gateway", "10.0.0.1"},
+         {"netmask", "255.255.0.0"},
+         {"name", Numbered("relay-", last)},
+         {"dhcp", std::int64_t{static_cast<std::int8_t>(dhcp)}}});
 }
 
-// A UB find reply, or bytes 0-127 of a UB3 / UB Quin one: client mode, relay 10.0.0.5 at
-// port 5000 (sent high byte first), password "secret".
-Reply UbReply(Byte last, std::size_t size = protocol::ub_layout::kPacketSize) {
-    namespace layout = protocol::ub_layout;
-    Reply reply(size, 0);
-    protocol::WriteBytes(reply, layout::kTag, std::string_view("find"));
-    protocol::WriteBytes(reply, layout::kMac,
-                         protocol::MacAddress{0x00, 0x50, 0xC2, 0x00, 0x00, last});
-    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 1, 2, last});
-    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
-    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 1, 0, 1});
-    protocol::WriteBytes(reply, layout::kRelayAddress, std::string_view("10.0.0.5"));
-    protocol::WriteBytes(reply, layout::kRelayPort,
-                         protocol::ByteView(std::array<Byte, 2>{0x13, 0x88}));
-    protocol::WriteBytes(reply, layout::kName, "unit-" + std::to_string(last));
-    protocol::WriteBytes(reply, layout::kPassword, std::string_view("secret"));
-    return reply;
+// A UB find reply: client mode, relay 10.0.0.5 at port 5000, password "secret".
+Reply UbReply(Byte last) {
+    return vectors::WithFields(vectors::UbFindReply(),
+                               {{"mac", protocol::FormatMacUpper({0x00, 0x50, 0xC2, 0, 0, last})},
+                                {"ip", protocol::FormatIpv4({10, 1, 2, last})},
+                                {"netmask", "255.255.0.0"},
+                                {"gateway", "10.1.0.1"},
+                                {"dhcp", 0},
+                                {"relayAddress", "10.0.0.5"},
+                                {"mode", 0},
+                                {"relayPort", 5000},
+                                {"name", Numbered("unit-", last)},
+                                {"password", "secret"}});
 }
 
-// A UB3 / UB Quin find reply: the name "가" in UTF-8, group 7, Wi-Fi present with the access
-// point (WPA2) and the station (WPA) on and Wi-Fi DHCP.
+// A UB3 / UB Quin find reply with the UB reply's wired settings, the name "가", group 7,
+// Wi-Fi present with the access point (WPA2) and the station (WPA) on and Wi-Fi DHCP.
 Reply Ub334Reply(Byte last) {
-    namespace layout = protocol::ub334_layout;
-    Reply reply = UbReply(last, layout::kPacketSize);
-    protocol::WriteBytes(reply, protocol::ub_layout::kName,
-                         protocol::ByteView(std::array<Byte, 4>{0xEA, 0xB0, 0x80, 0x00}));
-    reply[layout::kGroup] = 7;
-    reply[layout::kApEnabled] = 1;
-    reply[layout::kApAuth] = 0;
-    protocol::WriteBytes(reply, layout::kApSsid, "ap-" + std::to_string(last));
-    protocol::WriteBytes(reply, layout::kApPassword, std::string_view("ap-secret"));
-    reply[layout::kStaEnabled] = 1;
-    reply[layout::kStaAuth] = 1;
-    protocol::WriteBytes(reply, layout::kStaSsid, std::string_view("home"));
-    protocol::WriteBytes(reply, layout::kStaPassword, std::string_view("sta-secret"));
-    protocol::WriteBytes(reply, layout::kWifiMac,
-                         protocol::MacAddress{0x02, 0x57, 0x58, 0x04, 0x00, last});
-    protocol::WriteBytes(reply, layout::kWifiIp, protocol::Ipv4Address{192, 168, 4, last});
-    protocol::WriteBytes(reply, layout::kWifiNetmask, protocol::Ipv4Address{255, 255, 255, 0});
-    protocol::WriteBytes(reply, layout::kWifiGateway, protocol::Ipv4Address{192, 168, 4, 1});
-    reply[layout::kWifiDhcp] = 1;
-    reply[layout::kWifiPresent] = 1;
-    return reply;
+    return vectors::WithFields(
+        vectors::QuinFindReply(),
+        {{"mac", protocol::FormatMacUpper({0x00, 0x50, 0xC2, 0, 0, last})},
+         {"ip", protocol::FormatIpv4({10, 1, 2, last})},
+         {"netmask", "255.255.0.0"},
+         {"gateway", "10.1.0.1"},
+         {"dhcp", 0},
+         {"relayAddress", "10.0.0.5"},
+         {"mode", 0},
+         {"relayPort", 5000},
+         {"name", "가"},
+         {"password", "secret"},
+         {"group", 7},
+         {"deviceType", ""},
+         {"apEnabled", 1},
+         {"apAuth", 0},
+         {"apSsid", Numbered("ap-", last)},
+         {"apPassword", "ap-secret"},
+         {"staEnabled", 1},
+         {"staAuth", 1},
+         {"staSsid", "home"},
+         {"staPassword", "sta-secret"},
+         {"wifiMac", protocol::FormatMacUpper({0x02, 0x57, 0x58, 0x04, 0x00, last})},
+         {"wifiIp", protocol::FormatIpv4({192, 168, 4, last})},
+         {"wifiNetmask", "255.255.255.0"},
+         {"wifiGateway", "192.168.4.1"},
+         {"wifiDhcp", 1},
+         {"wifiPresent", 1}});
 }
 
 // The window showing the family, its first find over, listing the replies as a receiver
@@ -192,15 +205,14 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
 }
 
 void DeviceFormsTest::ubFormShowsTheStoredDevice() {
-    Reply erased = UbReply(1);
-    erased[protocol::ub_layout::kMode] = 2;
-    for (protocol::FieldSpan field :
-         {protocol::ub_layout::kName, protocol::ub_layout::kRelayAddress}) {
-        erased[field.offset] = 0xFF;
-        erased[field.offset + 1] = 0xFF;
+    Reply erased = With(DeviceFamily::UB, UbReply(1), {{"mode", 2}});
+    for (std::string_view key : {"name", "relayAddress"}) {
+        const auto* field =
+            protocol::FindField(DeviceFamily::UB, protocol::Message::FindReply, key);
+        erased[field->span.offset] = 0xFF; // an erased text
+        erased[field->span.offset + 1] = 0xFF;
     }
-    Reply unknownMode = UbReply(2);
-    unknownMode[protocol::ub_layout::kMode] = 3;
+    const Reply unknownMode = With(DeviceFamily::UB, UbReply(2), {{"mode", 3}});
     WindowHarness harness;
     const auto window = OpenListing(harness, DeviceFamily::UB, {erased, unknownMode});
     QVERIFY(window);
@@ -345,20 +357,13 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
 }
 
 void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
-    namespace layout = protocol::ub334_layout;
-    Reply serverMode = Ub334Reply(1);
-    serverMode[protocol::ub_layout::kMode] = 2;
-    serverMode[layout::kStaAuth] = 4;
-    serverMode[layout::kGroup] = 101;
-    Reply noWifi = Ub334Reply(2);
-    noWifi[protocol::ub_layout::kMode] = 3;
-    noWifi[layout::kApAuth] = 2;
-    noWifi[layout::kStaEnabled] = 0;
-    noWifi[layout::kWifiDhcp] = 0;
-    noWifi[layout::kWifiPresent] = 0;
-    Reply stationOnly = Ub334Reply(3);
-    stationOnly[layout::kWifiDhcp] = 0;
-    stationOnly[layout::kWifiPresent] = 0;
+    const auto quin = DeviceFamily::UBQuin;
+    const Reply serverMode =
+        With(quin, Ub334Reply(1), {{"mode", 2}, {"staAuth", 4}, {"group", 101}});
+    const Reply noWifi =
+        With(quin, Ub334Reply(2),
+             {{"mode", 3}, {"apAuth", 2}, {"staEnabled", 0}, {"wifiDhcp", 0}, {"wifiPresent", 0}});
+    const Reply stationOnly = With(quin, Ub334Reply(3), {{"wifiDhcp", 0}, {"wifiPresent", 0}});
     WindowHarness harness;
     const auto window =
         OpenListing(harness, DeviceFamily::UBQuin, {serverMode, noWifi, stationOnly});

@@ -5,10 +5,12 @@
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
 #include "offscreen_test_main.h"
+#include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 #include "resources/control_ids.h"
 #include "resources/debug_lines.h"
+#include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
@@ -49,15 +51,15 @@ bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
 }
 
 // A UB find reply as a device sends it.
-protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4Address& netmask,
-                           const protocol::Ipv4Address& gateway) {
-    protocol::UbPacket reply = protocol::MakeUbCommand("find");
-    const protocol::MacAddress mac{0x00, 0x50, 0xC2, 0x00, 0x00, 0x07};
-    protocol::WriteBytes(reply, protocol::ub_layout::kMac, mac);
-    protocol::WriteBytes(reply, protocol::ub_layout::kIp, ip);
-    protocol::WriteBytes(reply, protocol::ub_layout::kNetmask, netmask);
-    protocol::WriteBytes(reply, protocol::ub_layout::kGateway, gateway);
-    return reply;
+std::vector<protocol::Byte> UbReply(const protocol::Ipv4Address& ip,
+                                    const protocol::Ipv4Address& netmask,
+                                    const protocol::Ipv4Address& gateway) {
+    namespace vectors = testing::vectors;
+    return vectors::WithFields(vectors::UbFindReply(),
+                               {{"mac", "00:50:C2:00:00:07"},
+                                {"ip", protocol::FormatIpv4(ip)},
+                                {"netmask", protocol::FormatIpv4(netmask)},
+                                {"gateway", protocol::FormatIpv4(gateway)}});
 }
 
 const QTimer* RefindTimerOf(const CNimbraxDetectorNewDlg& window) {
@@ -411,12 +413,15 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     QVERIFY(harness.FirstFindRan()); // which resets the form
     window->button(RadioOf(DeviceFamily::UB3))->click();
     // Its station is on, so the form lets the Wi-Fi DHCP box be used.
-    protocol::Ub334Packet reply = protocol::MakeUb334Command("find");
-    reply[protocol::ub334_layout::kStaEnabled] = 1;
-    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiIp,
-                         protocol::Ipv4Address{192, 168, 4, 1});
-    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiNetmask,
-                         protocol::Ipv4Address{255, 255, 255, 0});
+    namespace vectors = testing::vectors;
+    const auto reply =
+        vectors::WithFields(vectors::Ub3FindReply(), {{"apEnabled", 0},
+                                                      {"staEnabled", 1},
+                                                      {"wifiIp", "192.168.4.1"},
+                                                      {"wifiNetmask", "255.255.255.0"},
+                                                      {"wifiGateway", "0.0.0.0"},
+                                                      {"wifiDhcp", 0},
+                                                      {"wifiPresent", 0}});
     discovery::DeviceTable& table = window->engine().Table(DeviceFamily::UB3);
     QVERIFY(!window->engine().IsReceiverRunning(DeviceFamily::UB3));
     QCOMPARE(table.Store(reply), discovery::StoreOutcome::Stored);

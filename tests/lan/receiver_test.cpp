@@ -7,6 +7,7 @@
 #include "protocol/ub_protocol.h"
 #include "support/eventually.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ namespace {
 using protocol::Byte;
 using protocol::DeviceFamily;
 using protocol::Traits;
+namespace vectors = testing::vectors;
 
 std::string HexRecord(DeviceFamily family, const std::vector<Byte>& bytes) {
     return "{\"family\": \"" + std::string(Traits(family).key) + "\", \"hex\": \"" + ToHex(bytes) +
@@ -38,10 +40,8 @@ std::vector<std::vector<Byte>> Junk(DeviceFamily family) {
                                         protocol::FindCommand(family),
                                         {}};
     if (family == DeviceFamily::Server) {
-        std::vector<Byte> badAck(protocol::server_layout::kAckSize, 0);
-        badAck[0] = protocol::server_layout::kStx;
-        badAck[1] = 'S';
-        badAck[protocol::server_layout::kAckEtx] = 0x04;
+        std::vector<Byte> badAck = vectors::ServerAcknowledgement();
+        badAck.back() = 0x04; // no ETX
         junk.push_back(badAck);
     }
     return junk;

@@ -491,12 +491,16 @@ std::vector<protocol::Byte> Ub334PassAcknowledgement() {
 
 std::vector<protocol::Byte> WithFields(const FieldVector& vector,
                                        std::initializer_list<Expected> changes) {
-    std::vector<protocol::Byte> bytes = vector.bytes;
+    return WithFields(vector.bytes, vector.family, vector.message, changes);
+}
+
+std::vector<protocol::Byte> WithFields(std::vector<protocol::Byte> bytes,
+                                       protocol::DeviceFamily family, protocol::Message message,
+                                       std::initializer_list<Expected> changes) {
     for (const Expected& change : changes) {
-        const auto* field = protocol::FindField(vector.family, vector.message, change.key);
+        const auto* field = protocol::FindField(family, message, change.key);
         if (field == nullptr || !protocol::WriteField(bytes, *field, change.value)) {
-            throw std::invalid_argument(std::string(vector.name) + ": cannot set " +
-                                        std::string(change.key));
+            throw std::invalid_argument("cannot set " + std::string(change.key));
         }
     }
     return bytes;

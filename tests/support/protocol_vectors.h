@@ -55,5 +55,8 @@ std::vector<protocol::Byte> Ub334PassAcknowledgement();
 // (which the vectors check); the other bytes stay as the vector has them.
 std::vector<protocol::Byte> WithFields(const FieldVector& vector,
                                        std::initializer_list<Expected> changes);
+std::vector<protocol::Byte> WithFields(std::vector<protocol::Byte> bytes,
+                                       protocol::DeviceFamily family, protocol::Message message,
+                                       std::initializer_list<Expected> changes);
 
 } // namespace nimbrax::testing::vectors
