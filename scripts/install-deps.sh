@@ -9,7 +9,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     iproute2 procps
     xvfb xauth fonts-noto-cjk fonts-liberation2
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     ccache
 )
