@@ -3,9 +3,11 @@
 // window is bound to no adapter here; what reaches devices is tested in window_lan_test.
 #include "app/main_window.h"
 #include "discovery/device_table.h"
+#include "editor/after_write.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
+#include "editor/write_context.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/display_format.h"
@@ -145,6 +147,7 @@ private slots:
     void ubFormShowsTheStoredDevice();
     void ioSaveAsksThePasswordBeforeItChecksTheForm_data();
     void ioSaveAsksThePasswordBeforeItChecksTheForm();
+    void aSentCommandHoldsSaveAndListForFiveSeconds();
     void ubSaveSendsNothingWithoutTheRightPassword();
     void passwordChangeNeedsAnIoDeviceAndASelection();
     void ub334FormShowsTheStoredDevice();
@@ -222,6 +225,9 @@ void DeviceFormsTest::ubFormShowsTheStoredDevice() {
     list->selectRow(0);
     QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:01"));
     QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.1"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QVERIFY(!Checked(*window, ids::kDhcp));
     QCOMPARE(window->controlText(ids::kName), QString());
     QCOMPARE(window->controlText(ids::kRelayAddress), QString());
     QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
@@ -248,9 +254,16 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("secondControl"); // 0: one box changed
+    QTest::addColumn<QString>("secondText");
     // Empty: every check passes and the command is built; these windows are bound to no
     // adapter, so its send fails, and says so instead of holding for a device that never hears.
     QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, DeviceFamily family, int control, const QString& text,
+                        const QString& message, int secondControl = 0,
+                        const QString& secondText = {}) {
+        QTest::newRow(name) << family << control << text << secondControl << secondText << message;
+    };
     const DeviceFamily ub = DeviceFamily::UB;
 
     const QString name = QStringLiteral("Name을 입력하세요.");
@@ -258,40 +271,43 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     const QString badRelay = QStringLiteral("중계서버(감시대상) 주소 입력이 잘못되었습니다.");
     const QString noPort = QStringLiteral("중계서버(감시대상) 포트를 입력하세요.");
     const QString badPort = QStringLiteral("중계서버(감시대상) 포트번호 입력이 잘못되었습니다.");
-    QTest::newRow("as shown") << ub << ids::kName << "unit-1" << QString();
-    QTest::newRow("host name relay") << ub << ids::kRelayAddress << "relay-7.example" << QString();
-    QTest::newRow("port with blanks") << ub << ids::kRelayPort << " 6000 " << QString();
-    QTest::newRow("empty name") << ub << ids::kName << "" << name;
-    QTest::newRow("name beyond the code page")
-        << ub << ids::kName << "unit ก"
-        << QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
-    QTest::newRow("empty relay") << ub << ids::kRelayAddress << "" << noRelay;
-    QTest::newRow("relay number above 255") << ub << ids::kRelayAddress << "300.1.1.1" << badRelay;
-    QTest::newRow("relay of three numbers") << ub << ids::kRelayAddress << "10.1.2" << badRelay;
-    QTest::newRow("empty port") << ub << ids::kRelayPort << "" << noPort;
+    const QString noMac = QStringLiteral("MAC 주소를 입력하세요.");
+    row("as shown", ub, ids::kName, "unit-1", {});
+    row("host name relay", ub, ids::kRelayAddress, "relay-7.example", {});
+    row("port with blanks", ub, ids::kRelayPort, " 6000 ", {});
+    row("empty name", ub, ids::kName, "", name);
+    row("name beyond the code page", ub, ids::kName, "unit ก",
+        QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다."));
+    row("empty relay", ub, ids::kRelayAddress, "", noRelay);
+    row("relay number above 255", ub, ids::kRelayAddress, "300.1.1.1", badRelay);
+    row("relay of three numbers", ub, ids::kRelayAddress, "10.1.2", badRelay);
+    row("empty port", ub, ids::kRelayPort, "", noPort);
     for (const char* port : {"80abc", "-1", "70000", "65536", "0"}) {
-        QTest::newRow((std::string("port ") + port).c_str())
-            << ub << ids::kRelayPort << port << badPort;
+        row((std::string("port ") + port).c_str(), ub, ids::kRelayPort, port, badPort);
     }
-    QTest::newRow("empty MAC") << ub << ids::kMacAddress << ""
-                               << QStringLiteral("MAC 주소를 입력하세요.");
-    QTest::newRow("MAC of 16 characters")
-        << ub << ids::kMacAddress << "00:50:C2:00:00:0"
-        << QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
+    row("empty MAC", ub, ids::kMacAddress, "", noMac);
+    row("MAC of 16 characters", ub, ids::kMacAddress, "00:50:C2:00:00:0",
+        QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다."));
+    // Two wrong boxes: the first check in the form's order speaks.
+    row("empty name and empty MAC", ub, ids::kMacAddress, "", name, ids::kName, "");
+    row("bad relay and bad port", ub, ids::kRelayPort, "0", badRelay, ids::kRelayAddress,
+        "300.1.1.1");
+    row("empty port and empty MAC", ub, ids::kMacAddress, "", noPort, ids::kRelayPort, "");
     // The Wi-Fi families run the same save.
     const DeviceFamily quin = DeviceFamily::UBQuin;
-    QTest::newRow("quin as shown") << quin << ids::kName << "가" << QString();
-    QTest::newRow("quin empty name") << quin << ids::kName << "" << name;
-    QTest::newRow("quin port 70000") << quin << ids::kRelayPort << "70000" << badPort;
-    QTest::newRow("ub3 AP SSID beyond the code page")
-        << DeviceFamily::UB3 << ids::kApSsid << "ap ก"
-        << QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
+    row("quin as shown", quin, ids::kName, "가", {});
+    row("quin empty name", quin, ids::kName, "", name);
+    row("quin port 70000", quin, ids::kRelayPort, "70000", badPort);
+    row("ub3 AP SSID beyond the code page", DeviceFamily::UB3, ids::kApSsid, "ap ก",
+        QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다."));
 }
 
 void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     QFETCH(DeviceFamily, family);
     QFETCH(int, control);
     QFETCH(QString, text);
+    QFETCH(int, secondControl);
+    QFETCH(QString, secondText);
     QFETCH(QString, message);
     WindowHarness harness;
     const auto window =
@@ -299,6 +315,9 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     QVERIFY(window);
     window->deviceList(ids::kDeviceList)->selectRow(0);
     window->setControlText(control, text);
+    if (secondControl != 0) {
+        window->setControlText(secondControl, secondText);
+    }
     int messagesAtPrompt = -1;
     harness.AnswerPasswordPrompt({QStringLiteral("secret")}, &messagesAtPrompt);
 
@@ -309,6 +328,30 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     const QString sendFailed = ui::FromUtf8(resources::kSendFailedMessage);
     QCOMPARE(harness.messageBoxes.texts(), QStringList{message.isEmpty() ? sendFailed : message});
     QVERIFY(!IsHeldForRefind(*window));
+}
+
+// What follows a command that went out, through the window's refind timer as the save hands it
+// over: saving and the list wait 5 s for the device to take it.
+void DeviceFormsTest::aSentCommandHoldsSaveAndListForFiveSeconds() {
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    std::vector<std::chrono::milliseconds> armed;
+    const editor::WriteContext context{*window,
+                                       window->engine(),
+                                       harness.messageBoxes,
+                                       harness.dialogRunner,
+                                       harness.pause,
+                                       [&](std::chrono::milliseconds delay) {
+                                           armed.push_back(delay);
+                                           window->ArmRefindTimer(delay);
+                                       }};
+
+    editor::HoldForRefind(context);
+
+    QCOMPARE(armed, std::vector<std::chrono::milliseconds>{5000ms});
+    QVERIFY(IsHeldForRefind(*window));
+    QVERIFY(harness.pause.waits().empty()); // a timer, not a wait on the window's thread
 }
 
 void DeviceFormsTest::ubSaveSendsNothingWithoutTheRightPassword() {
@@ -383,7 +426,13 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
                                         ids::kStaAuth,    ids::kStaPassword, ids::kWifiDhcp};
 
     list->selectRow(0);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:01"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.1"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QVERIFY(!Checked(*window, ids::kDhcp));
     QCOMPARE(window->controlText(ids::kName), QStringLiteral("가"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("10.0.0.5"));
     QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
     QVERIFY(Checked(*window, ids::kServerMode));
     QVERIFY(!Checked(*window, ids::kClientMode));
@@ -402,6 +451,8 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(window->controlText(ids::kStaPassword), QStringLiteral("sta-secret"));
     QCOMPARE(window->controlText(ids::kWifiMac), QStringLiteral("02:57:58:04:00:01"));
     QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiGateway), QStringLiteral("192.168.4.1"));
     // Station on with Wi-Fi DHCP: the box is ticked, the addresses are the network's.
     QVERIFY(Checked(*window, ids::kWifiDhcp));
     QCOMPARE(wifiEnabled(), settingsOnly);
@@ -417,7 +468,11 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("WEP"));
     QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
     QCOMPARE(window->comboBox(ids::kGroup)->currentText(), QStringLiteral("7"));
+    QCOMPARE(window->controlText(ids::kWifiMac), QStringLiteral("02:57:58:04:00:02"));
     QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.2"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiGateway), QStringLiteral("192.168.4.1"));
+    QVERIFY(!Checked(*window, ids::kWifiDhcp));
     QVERIFY(!Checked(*window, ids::kStaEnabled));
 
     // A station that is on brings its addressing back even without Wi-Fi.
