@@ -11,6 +11,7 @@
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/control_ids.h"
 #include "resources/debug_lines.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
@@ -37,6 +38,7 @@ using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
 using protocol::Traits;
 namespace ids = editor::ids;
+namespace change_ids = resources::password_change_ids;
 
 Q_DECLARE_METATYPE(DeviceFamily)
 
@@ -516,10 +518,10 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
 
     harness.dialogRunner.enqueue([](QDialog& dialog) {
         auto& change = dynamic_cast<password::CChangepassDlg&>(dialog);
-        change.edit(1015)->setText(QStringLiteral("pw-1"));
-        change.edit(1017)->setText(QStringLiteral("new-pw"));
-        change.edit(1018)->setText(QStringLiteral("new-pw"));
-        change.button(1016)->click();
+        change.edit(change_ids::kCurrentBox)->setText(QStringLiteral("pw-1"));
+        change.edit(change_ids::kNewBox)->setText(QStringLiteral("new-pw"));
+        change.edit(change_ids::kConfirmBox)->setText(QStringLiteral("new-pw"));
+        change.button(change_ids::kApplyButton)->click();
     });
     window->button(ids::kChangePasswordButton)->click();
     QVERIFY(IsHeldForRefind(*window));

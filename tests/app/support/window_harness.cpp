@@ -4,6 +4,7 @@
 #include "editor/control_ids.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"
+#include "resources/control_ids.h"
 #include "ui/ip_address_edit.h"
 
 #include <QAbstractButton>
@@ -52,8 +53,8 @@ void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messages
         }
         for (const QString& text : typed) {
             if (prompt.isVisible()) {
-                prompt.edit(1007)->setText(text);
-                prompt.button(1004)->click();
+                prompt.edit(resources::password_prompt_ids::kPasswordBox)->setText(text);
+                prompt.button(resources::password_prompt_ids::kOkButton)->click();
             }
         }
         if (prompt.isVisible()) {
