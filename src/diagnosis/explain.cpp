@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace nimbrax::diagnosis {
 namespace {
@@ -23,18 +24,26 @@ std::vector<std::string> Names(const std::vector<AdapterState>& adapters) {
     return names;
 }
 
-// The adapters the find used. The every-address adapter uses those with an address; when
-// none has one, every adapter is shown to say so.
+// The adapters the find used. The every-address adapter hears those that can carry a reply;
+// when none can, those with an address, or else every adapter, are shown to say why.
 std::vector<AdapterState> AdaptersOf(const std::string& adapterText,
                                      const std::vector<platform::Adapter>& interfaces) {
     if (adapterText != "0.0.0.0") {
         return {FindAdapter(interfaces, adapterText)};
     }
-    std::vector<AdapterState> all = NetworkAdapters(interfaces);
-    std::vector<AdapterState> used;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(used),
-                 [](const AdapterState& a) { return a.HasIpv4(); });
-    return used.empty() ? all : used;
+    const std::vector<AdapterState> all = NetworkAdapters(interfaces);
+    for (const auto usable :
+         {+[](const AdapterState& a) { return CanFind(a) && a.carrier && a.broadcast; },
+          +[](const AdapterState& a) {
+              return a.HasIpv4();
+          }}) {
+        std::vector<AdapterState> used;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(used), usable);
+        if (!used.empty()) {
+            return used;
+        }
+    }
+    return all;
 }
 
 } // namespace

@@ -114,8 +114,8 @@ std::vector<Finding> CheckFind(const FindObservation& find, const ReceiveQueueLi
         if (!family.bound) {
             findings.push_back(Make(
                 Check::Ports, Severity::Problem, find, family.family,
-                "UDP port " + Port(family.family) + " (" + key + ") is taken on " + find.adapter +
-                    ": another copy of the tool, or its window, is running",
+                "UDP port " + Port(family.family) + " (" + key + ") could not be bound on " +
+                    find.adapter + ": another copy of the tool, or its window, may hold it",
                 "UDP " + Port(family.family) +
                     " 포트를 다른 프로그램이 쓰고 있습니다 — 다른 Nimbrax Detector 창이나 명령을 "
                     "닫으세요"));
