@@ -11,6 +11,7 @@ void PrintFindHint(const CommandContext& context, std::size_t devicesListed,
     diagnosis::FindObservation find;
     find.before = before;
     find.after = after;
+    // DeviceSearch does not yet pass on the engine's lost replies: the kernel's count stands in.
     diagnosis::FamilyFind family;
     family.family = context.family;
     family.devices = devicesListed;

@@ -43,6 +43,8 @@ FindObservation ProbeFind(const AdapterState& adapter, const DoctorRequest& requ
     std::this_thread::sleep_for(request.wait);
     find.after = ReadKernelCounters();
     for (protocol::DeviceFamily family : request.families) {
+        // The engine does not yet tell its lost replies or a failed send: lostReplies and
+        // sendFailed stay unset, and the kernel's counters stand in for the first.
         FamilyFind result;
         result.family = family;
         result.bound = engine.IsBound(family);

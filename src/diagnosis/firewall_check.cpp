@@ -46,11 +46,15 @@ std::vector<Fix> ManagerFixes(const FirewallManagers& managers,
     return fixes;
 }
 
+// A name nft reads as it stands, which a shell leaves alone too.
 bool IsIdentifier(const std::string& name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_' || c == '-';
-    });
+    const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    return !name.empty() && (letter(name.front()) || name.front() == '_') &&
+           std::all_of(name.begin(), name.end(), [&](char c) {
+               return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '-';
+           });
 }
 
 std::vector<Fix> RuleFixes(const FirewallManagers& managers, DeviceFamily family,
