@@ -173,10 +173,13 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
     save->click();
     window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D-08"));
     save->click();
-    list->clearSelection();
-    QCOMPARE(window->selectedItem(), -1);
-    QCOMPARE(window->controlText(ids::kMacAddress), QString());
-    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    // Deselecting the row (Ctrl+click) refills the form with it, edits gone; Save then has
+    // no row.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(window->selectedItem(), 1);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:1A:2B:3C:4D:08"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.0.0.8"));
     save->click();
 
     const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
@@ -419,7 +422,14 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(wifiEnabled(), (std::vector<int>{ids::kWifiIp, ids::kWifiSubnetMask, ids::kWifiGateway,
                                               ids::kWifiDhcp}));
 
+    // Deselected, the row still fills the form; a notification about no row resets it.
+    window->setControlText(ids::kApSsid, QStringLiteral("edited"));
     list->clearSelection();
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("ap-3"));
+    QCOMPARE(wifiEnabled(), (std::vector<int>{ids::kWifiIp, ids::kWifiSubnetMask, ids::kWifiGateway,
+                                              ids::kWifiDhcp}));
+    list->selectionModel()->clearCurrentIndex();
+    QCOMPARE(window->selectedItem(), -1);
     QCOMPARE(wifiEnabled(), std::vector<int>{});
     QCOMPARE(window->controlText(ids::kApSsid), QString());
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("NONE"));
