@@ -7,6 +7,7 @@ set(NIMBRAX_TESTBED_SKIP 77)
 
 # A test executable that uses Qt: built with moc, run offscreen, labelled ui.
 #   nimbrax_add_qt_test(<name> SOURCES <files...> LIBRARIES <libs...>
+#                       [EXECUTABLE <target>]  run this target instead of building <name>
 #                       [GTEST]                one ctest entry per Google Test case
 #                       [LAN]                  run in a network test bed of its own
 #                       [LAUNCHER <cmd...>]    run through this command (e.g. xvfb-run)
@@ -15,12 +16,16 @@ set(NIMBRAX_TESTBED_SKIP 77)
 #                       [LABELS <labels...>]   instead of ui
 #                       [TIMEOUT <seconds>])
 function(nimbrax_add_qt_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GTEST;LAN" "TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GTEST;LAN" "TIMEOUT;EXECUTABLE"
                         "SOURCES;LIBRARIES;LAUNCHER;ARGS;ENVIRONMENT;LABELS")
-  add_executable(${name} ${arg_SOURCES})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
+  set(target ${arg_EXECUTABLE})
+  if(NOT target)
+    set(target ${name})
+    add_executable(${target} ${arg_SOURCES})
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${target} PRIVATE ${arg_LIBRARIES})
+  endif()
 
   set(environment QT_QPA_PLATFORM=offscreen)
   if(arg_ENVIRONMENT)
@@ -44,12 +49,12 @@ function(nimbrax_add_qt_test name)
   if(arg_GTEST)
     # One label and one variable at most here: gtest_discover_tests flattens lists.
     if(launcher)
-      set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
+      set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${launcher}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
                          PROPERTIES LABELS ${labels} ENVIRONMENT ${environment} ${extra})
   else()
-    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${name}> ${arg_ARGS})
+    add_test(NAME ${name} COMMAND ${launcher} $<TARGET_FILE:${target}> ${arg_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${environment}"
                                             ${extra})
   endif()

@@ -4,6 +4,7 @@
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
+#include "platform/debug_output.h"
 #include "platform/pause.h"
 #include "platform/single_instance_lock.h"
 #include "resources/string_ids.h"
@@ -30,9 +31,15 @@ bool HasDisplay() {
 
 int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
     const platform::SingleInstanceLock instanceLock(instanceLockName);
-    if (!instanceLock.acquired()) {
+    using LockState = platform::SingleInstanceLock::State;
+    if (instanceLock.state() == LockState::HeldByAnotherCopy) {
         services.messageBoxes.showString(nullptr, resources::string_ids::kAlreadyRunning);
         return kAlreadyRunning;
+    }
+    // A lock that cannot even be tried says nothing about another copy: start without it.
+    if (instanceLock.state() == LockState::Unavailable) {
+        platform::WriteDebugLine("Single-instance lock not taken, starting anyway: " +
+                                 instanceLock.problem());
     }
     CNimbraxDetectorNewDlg window(services);
     window.OnInitDialog();

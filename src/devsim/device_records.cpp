@@ -45,6 +45,25 @@ std::vector<Byte> HexBytes(const std::string& text) {
     return bytes;
 }
 
+// A text field given as {"hex": "..."}: the field's bytes as they are, for texts that do not
+// decode (the rest of the field is zero).
+void WriteTextBytes(std::vector<Byte>& reply, const protocol::MessageField& field,
+                    const json& value) {
+    const auto fail = [&](std::string_view what) {
+        throw RecordError("\"" + std::string(field.key) + "\": " + std::string(what));
+    };
+    if (value.size() != 1 || !value.contains("hex") || !value["hex"].is_string()) {
+        fail("an object here takes only \"hex\"");
+    }
+    const std::vector<Byte> bytes = HexBytes(value["hex"].get<std::string>());
+    if (bytes.size() > field.span.size) {
+        fail("does not fit its field");
+    }
+    std::fill_n(reply.begin() + static_cast<std::ptrdiff_t>(field.span.offset), field.span.size,
+                Byte{0});
+    protocol::WriteBytes(reply, field.span, bytes);
+}
+
 SimulatedDevice ParseDevice(const json& entry, std::size_t position) {
     if (!entry.is_object()) {
         throw RecordError("not an object");
@@ -77,7 +96,9 @@ SimulatedDevice ParseDevice(const json& entry, std::size_t position) {
         if (field == nullptr) {
             throw RecordError("\"" + key + "\" is not a field of this family");
         }
-        if (const auto error = WriteReplyField(device.reply, *field, value)) {
+        if (protocol::IsTextKind(field->kind) && value.is_object()) {
+            WriteTextBytes(device.reply, *field, value);
+        } else if (const auto error = WriteReplyField(device.reply, *field, value)) {
             throw RecordError("\"" + key + "\": " + *error);
         }
     }

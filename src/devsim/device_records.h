@@ -18,6 +18,7 @@ struct LoadedRecords {
 // position in the file), one for any field of the family's find reply by its key: "mac",
 // "ip", "netmask", "gateway", "dhcp", "name", "password", "relayAddress", "relayPort",
 // "mode", "group", "deviceType", "apSsid", "wifiPresent"…
+// A text field may be given as {"hex": "..."}: its bytes as they are.
 LoadedRecords ParseRecords(std::string_view json);
 LoadedRecords LoadRecordsFile(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include "editor/control_ids.h"
 #include "editor/family_radios.h"
+#include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
@@ -48,7 +49,8 @@ void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
         window.setControlShown(ids::kGroup, layout.groupShown);
         window.setControlShown(ids::kSecondAddressLabel, layout.groupShown);
         if (layout.groupShown) {
-            window.setControlText(ids::kSecondAddressLabel, QString::fromLatin1(kGroupLabelText));
+            window.setControlText(ids::kSecondAddressLabel,
+                                  ui::FromUtf8(resources::kGroupLabelText));
         }
     } else if (mode == UbMode::Client) {
         window.setControlShown(ids::kGroup, false);

@@ -10,9 +10,11 @@
 #include "protocol/ub_protocol.h"
 #include "resources/control_ids.h"
 #include "resources/debug_lines.h"
+#include "resources/dialog_templates.h"
 #include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 #include "window_harness.h"
 
@@ -168,7 +170,7 @@ FamilyStates ExpectedStates(DeviceFamily family) {
     case DeviceFamily::UB3:
         return {true, true, false, false, "Nimbrax Orvo주소", nullptr, 12};
     case DeviceFamily::UBQuin:
-        return {true, true, true, false, "Nimbrax Orvo주소", "Group", 13};
+        return {true, true, true, false, "Nimbrax Orvo주소", resources::kGroupLabelText.data(), 13};
     }
     return {};
 }
@@ -324,7 +326,8 @@ void MainWindowTest::modeRadiosShapeTheRelayControls() {
     QCOMPARE(window->isControlShown(ids::kGroup), groupShown);
     QCOMPARE(window->isControlShown(ids::kSecondAddressLabel), groupShown);
     if (groupShown) {
-        QCOMPARE(window->controlText(ids::kSecondAddressLabel), QStringLiteral("Group"));
+        QCOMPARE(window->controlText(ids::kSecondAddressLabel),
+                 ui::FromUtf8(resources::kGroupLabelText));
     }
 }
 
