@@ -60,7 +60,10 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
             for (std::size_t i = 0; i < count; ++i) {
                 const ByteView record = table.record(i);
                 if (!known(adapter.ip, record)) {
-                    devices.push_back({adapter.ip, m_family, {record.begin(), record.end()}});
+                    devices.push_back({adapter.ip,
+                                       m_family,
+                                       {record.begin(), record.end()},
+                                       table.origin(i).value_or(discovery::ReplyOrigin{})});
                 }
             }
         }
@@ -80,14 +83,14 @@ std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
     return std::nullopt;
 }
 
-bool DeviceSearch::Send(const std::string& adapterIp, ByteView datagram) {
+discovery::SendResult DeviceSearch::Send(const FoundDevice& device, ByteView datagram) {
     m_acknowledgements->store(0);
     for (Adapter& adapter : m_adapters) {
-        if (adapter.ip == adapterIp) {
-            return adapter.engine->BroadcastToFamily(m_family, datagram);
+        if (adapter.ip == device.adapter) {
+            return adapter.engine->SendToDevice(m_family, device.origin, datagram);
         }
     }
-    return false;
+    return {discovery::SendResult::Outcome::NotBound};
 }
 
 bool DeviceSearch::WaitForServerAcknowledgement(std::chrono::milliseconds limit) {

@@ -29,8 +29,8 @@ public:
     std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
                                        std::chrono::milliseconds wait);
 
-    // Sends a command on the adapter the device answered on.
-    bool Send(const std::string& adapterIp, protocol::ByteView datagram);
+    // Sends a command on the adapter and interface the device answered on.
+    discovery::SendResult Send(const FoundDevice& device, protocol::ByteView datagram);
     // Waits up to `limit` for a server-family acknowledgement; true when one came.
     bool WaitForServerAcknowledgement(std::chrono::milliseconds limit);
 
