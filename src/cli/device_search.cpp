@@ -38,6 +38,7 @@ std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp
 
 std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
     std::vector<FoundDevice> devices;
+    m_lostReplies = 0;
     const std::size_t keyOffset = Traits(m_family).keyOffset;
     auto known = [&](const std::string& adapter, ByteView record) {
         return std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
@@ -55,6 +56,7 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
         }
         std::this_thread::sleep_for(wait);
         for (Adapter& adapter : m_adapters) {
+            m_lostReplies += adapter.engine->LostReplies(m_family);
             const discovery::DeviceTable& table = adapter.engine->Table(m_family);
             const std::size_t count = table.count();
             for (std::size_t i = 0; i < count; ++i) {
