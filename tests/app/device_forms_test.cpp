@@ -355,7 +355,8 @@ void DeviceFormsTest::aSentCommandHoldsSaveAndListForFiveSeconds() {
                                        [&](std::chrono::milliseconds delay) {
                                            armed.push_back(delay);
                                            window->ArmRefindTimer(delay);
-                                       }};
+                                       },
+                                       std::nullopt};
 
     editor::HoldForRefind(context);
 
