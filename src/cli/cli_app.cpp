@@ -2,8 +2,10 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/secret_input.h"
 #include "platform/debug_output.h"
 #include "protocol/display_format.h"
+#include "protocol/input_rules.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
@@ -53,7 +55,8 @@ struct RawOptions {
     std::map<std::string, std::optional<std::string>> switches;  // dhcp, ap, sta, wifi-dhcp
     std::optional<std::string> mode, apAuth, staAuth;
     std::optional<int> group;
-    SetOptions settings;
+    std::optional<std::string> name, relayAddress, port, apSsid, staSsid;
+    SecretSource apPassword, staPassword;
 };
 
 template <typename T>
@@ -81,6 +84,17 @@ std::optional<Ipv4Address> Address(const std::optional<std::string>& text,
     return ip;
 }
 
+std::optional<std::string> Secret(const SecretSource& source, const std::string& option) {
+    if (!source.file) {
+        return source.value;
+    }
+    auto read = ReadSecretFile(*source.file);
+    if (const auto* error = std::get_if<SecretError>(&read)) {
+        throw UsageError{option + "-file: " + error->message};
+    }
+    return std::get<std::string>(read);
+}
+
 void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& families) {
     command.add_option("--family", raw.family, "device family: " + families)->required();
     auto* adapter =
@@ -94,7 +108,9 @@ void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& fam
 
 void AddWriteOptions(CLI::App& command, RawOptions& raw) {
     command.add_option("--mac", raw.mac, "the device's MAC address, 00:1A:2B:3C:4D:5E")->required();
-    command.add_flag("--dry-run", raw.dryRun, "print the command as hex and send nothing");
+    command.add_flag("--dry-run", raw.dryRun,
+                     "print the command as hex and send nothing; the hex holds the password "
+                     "bytes the device would receive");
     command.add_flag("--no-verify", raw.noVerify, "do not search again afterwards");
 }
 
@@ -113,21 +129,41 @@ void AddSettingOptions(CLI::App& set, RawOptions& raw) {
     for (const char* name : {"dhcp", "ap", "sta", "wifi-dhcp"}) {
         set.add_option(std::string("--") + name, raw.switches[name], "on or off");
     }
-    set.add_option("--name", raw.settings.name, "device name (at most 24 characters)");
-    set.add_option("--relay", raw.settings.relayAddress, "relay server address or host name");
-    set.add_option("--port", raw.settings.port, "relay server port, 1 to 65535");
+    set.add_option("--name", raw.name, "device name (at most 24 characters)");
+    set.add_option("--relay", raw.relayAddress,
+                   "relay server: dotted IPv4 address or host name (at most 24 characters)");
+    set.add_option("--port", raw.port, "relay server port, 1 to 65535");
     set.add_option("--mode", raw.mode, "client, standalone or server");
     set.add_option("--group", raw.group, "UB Quin group, 0 to 100")->check(CLI::Range(0, 100));
     set.add_option("--ap-auth", raw.apAuth, "wpa2, wpa, wep or none");
-    set.add_option("--ap-ssid", raw.settings.apSsid, "access-point SSID (at most 15 characters)");
-    set.add_option("--ap-password", raw.settings.apPassword, "access-point Wi-Fi password");
+    set.add_option("--ap-ssid", raw.apSsid, "access-point SSID (at most 15 characters)");
+    AddSecret(set, raw.apPassword, "ap-password", "access-point Wi-Fi password (at most 15)");
     set.add_option("--sta-auth", raw.staAuth, "wpa2, wpa, wep or none");
-    set.add_option("--sta-ssid", raw.settings.staSsid, "SSID the station joins");
-    set.add_option("--sta-password", raw.settings.staPassword, "station Wi-Fi password");
+    set.add_option("--sta-ssid", raw.staSsid, "SSID the station joins (at most 15 characters)");
+    AddSecret(set, raw.staPassword, "sta-password", "station Wi-Fi password (at most 15)");
 }
 
 SetOptions SettingsOf(RawOptions& raw) {
-    SetOptions s = raw.settings;
+    SetOptions s;
+    if (raw.name && raw.name->empty()) {
+        throw UsageError{"--name: the name must not be empty"};
+    }
+    s.name = raw.name;
+    if (raw.relayAddress && !IsValidRelayAddressInput(*raw.relayAddress)) {
+        throw UsageError{"--relay: '" + *raw.relayAddress +
+                         "' is neither a dotted IPv4 address nor a host name"};
+    }
+    s.relayAddress = raw.relayAddress;
+    if (raw.port) {
+        s.port = ReadPortInput(*raw.port);
+        if (!s.port) {
+            throw UsageError{"--port: '" + *raw.port + "' is not a number from 1 to 65535"};
+        }
+    }
+    s.apSsid = raw.apSsid;
+    s.staSsid = raw.staSsid;
+    s.apPassword = Secret(raw.apPassword, "--ap-password");
+    s.staPassword = Secret(raw.staPassword, "--sta-password");
     s.ip = Address(raw.addresses["ip"], "--ip");
     s.netmask = Address(raw.addresses["netmask"], "--netmask");
     s.gateway = Address(raw.addresses["gateway"], "--gateway");
@@ -174,6 +210,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CLI::App app("Finds and configures Nimbrax devices on the local network.", "nimbrax-cli");
     app.footer(kExitCodes);
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("nimbrax-cli ") + NIMBRAX_VERSION);
     RawOptions raw;
     bool debug = false;
     app.add_flag("--debug", debug, "write the engine's diagnostic lines to stderr");

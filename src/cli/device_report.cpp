@@ -2,6 +2,7 @@
 
 #include "protocol/field_values.h"
 #include "protocol/message_fields.h"
+#include "protocol/ub_protocol.h"
 
 #include <algorithm>
 #include <map>
@@ -19,6 +20,11 @@ std::vector<ReportField> ReportFields(const FoundDevice& device) {
     for (const MessageField& field : FieldsOf(device.family, Message::FindReply)) {
         if (field.secret) {
             fields.push_back({std::string(field.key) + "Set", record[field.span.offset] != 0});
+            continue;
+        }
+        // An erased text field (FF FF) reads as empty, as in the window's form.
+        if (IsTextKind(field.kind) && IsErasedText(FieldBytes(record, field.span))) {
+            fields.push_back({std::string(field.key), std::string()});
             continue;
         }
         const protocol::FieldValue value = ReadField(record, field);

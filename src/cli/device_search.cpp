@@ -14,7 +14,7 @@ DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
     : m_family(family)
     , m_progress(std::move(progress)) {}
 
-std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp) {
+std::optional<std::string> DeviceSearch::AddAdapter(const AdapterPick& adapter) {
     // Only counted here: the receiver thread must never wait for us.
     auto acknowledgements = m_acknowledgements;
     auto engine =
@@ -27,21 +27,23 @@ std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp
         return "cannot create the " + std::string(Traits(failure->family).key) + " socket (errno " +
                std::to_string(failure->errorCode) + ")";
     }
-    engine->BindFamilySockets(adapterIp);
+    engine->BindFamilySockets(adapter.address, adapter.interfaceName);
     if (!engine->IsBound(m_family)) {
         return "cannot bind port " + std::to_string(Traits(m_family).port) + " on adapter " +
-               adapterIp + " (is another copy of the tool running, or is the address not local?)";
+               adapter.address + " (is another copy of the tool running, or is the address not " +
+               "local?)";
     }
-    m_adapters.push_back({adapterIp, std::move(engine)});
+    m_adapters.push_back({adapter, std::move(engine)});
     return std::nullopt;
 }
 
 std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
     std::vector<FoundDevice> devices;
     m_lostReplies = 0;
+    m_sendFailures.clear();
     const std::size_t keyOffset = Traits(m_family).keyOffset;
     auto known = [&](const std::string& adapter, ByteView record) {
-        return std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
+        return std::find_if(devices.begin(), devices.end(), [&](const FoundDevice& d) {
             return d.adapter == adapter &&
                    std::equal(d.record.begin() + static_cast<long>(keyOffset),
                               d.record.begin() + static_cast<long>(keyOffset + 6),
@@ -51,8 +53,15 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
     for (int round = 0; round < rounds; ++round) {
         for (Adapter& adapter : m_adapters) {
             m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
-                       adapter.ip);
-            adapter.engine->FindDevices(m_family);
+                       adapter.pick.address);
+            const discovery::SendResult sent = adapter.engine->FindDevices(m_family);
+            const bool noted = std::any_of(m_sendFailures.begin(), m_sendFailures.end(),
+                                           [&](const FindSendFailure& f) {
+                                               return f.adapter.address == adapter.pick.address;
+                                           });
+            if (!sent && !noted) {
+                m_sendFailures.push_back({adapter.pick, sent});
+            }
         }
         std::this_thread::sleep_for(wait);
         for (Adapter& adapter : m_adapters) {
@@ -61,11 +70,14 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
             const std::size_t count = table.count();
             for (std::size_t i = 0; i < count; ++i) {
                 const ByteView record = table.record(i);
-                if (!known(adapter.ip, record)) {
-                    devices.push_back({adapter.ip,
-                                       m_family,
-                                       {record.begin(), record.end()},
-                                       table.origin(i).value_or(discovery::ReplyOrigin{})});
+                const auto same = known(adapter.pick.address, record);
+                if (same == devices.end()) {
+                    devices.push_back({adapter.pick.address, m_family,
+                                       std::vector<Byte>(record.begin(), record.end()),
+                                       table.origin(i).value_or(discovery::ReplyOrigin{}),
+                                       table.conflicted(i)});
+                } else if (table.conflicted(i)) {
+                    same->conflict = true;
                 }
             }
         }
@@ -76,19 +88,25 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
 std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
                                                  std::chrono::milliseconds wait) {
     const std::size_t keyOffset = Traits(m_family).keyOffset;
+    std::optional<FoundDevice> found;
     for (FoundDevice& device : Find(wait, 1)) {
-        if (std::equal(mac.begin(), mac.end(),
-                       device.record.begin() + static_cast<long>(keyOffset))) {
-            return std::move(device);
+        if (!std::equal(mac.begin(), mac.end(),
+                        device.record.begin() + static_cast<long>(keyOffset))) {
+            continue;
+        }
+        if (!found) {
+            found = std::move(device);
+        } else if (device.conflict || device.record != found->record) {
+            found->conflict = true;
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 discovery::SendResult DeviceSearch::Send(const FoundDevice& device, ByteView datagram) {
     m_acknowledgements->store(0);
     for (Adapter& adapter : m_adapters) {
-        if (adapter.ip == device.adapter) {
+        if (adapter.pick.address == device.adapter) {
             return adapter.engine->SendToDevice(m_family, device.origin, datagram);
         }
     }

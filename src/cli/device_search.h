@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/adapter_choice.h"
 #include "cli/device_report.h"
 #include "discovery/discovery_engine.h"
 
@@ -12,6 +13,12 @@
 
 namespace nimbrax::cli {
 
+// A find command that could not leave one of the adapters.
+struct FindSendFailure {
+    AdapterPick adapter;
+    discovery::SendResult result;
+};
+
 // The discovery engines of the adapters a command works on, bound and ready.
 class DeviceSearch {
 public:
@@ -20,14 +27,19 @@ public:
     DeviceSearch(protocol::DeviceFamily family, Progress progress);
 
     // An error text when the adapter's sockets cannot be created or bound.
-    std::optional<std::string> AddAdapter(const std::string& adapterIp);
+    std::optional<std::string> AddAdapter(const AdapterPick& adapter);
 
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
-    // by MAC (per adapter), keeping the first reply of each.
+    // by MAC (per adapter), keeping the first reply of each and noting when another, different
+    // one came for the same MAC.
     std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds);
     // Replies the adapters' receive queues could not hold during the last Find, every round.
     std::uint64_t lostReplies() const { return m_lostReplies; }
-    // The device with this MAC on any adapter.
+    // The adapters whose find command could not leave during the last Find: what they list is
+    // no answer from the LAN.
+    const std::vector<FindSendFailure>& sendFailures() const { return m_sendFailures; }
+    // The device with this MAC on any adapter; a conflict also when two adapters heard
+    // different replies for it.
     std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
                                        std::chrono::milliseconds wait);
 
@@ -38,7 +50,7 @@ public:
 
 private:
     struct Adapter {
-        std::string ip;
+        AdapterPick pick;
         std::unique_ptr<discovery::DiscoveryEngine> engine;
     };
 
@@ -46,6 +58,7 @@ private:
     Progress m_progress;
     std::vector<Adapter> m_adapters;
     std::uint64_t m_lostReplies = 0;
+    std::vector<FindSendFailure> m_sendFailures;
     std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
 };
 

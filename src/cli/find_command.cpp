@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/find_hint.h"
+#include "protocol/display_format.h"
 
 namespace nimbrax::cli {
 
@@ -13,7 +14,22 @@ int RunFind(const CommandContext& context, int rounds, OutputFormat format) {
     DeviceSearch& search = std::get<DeviceSearch>(opened);
     const auto devices = search.Find(context.wait, rounds);
     const auto after = diagnosis::ReadKernelCounters();
-    context.out << RenderDevices(devices, format);
+    // A find that did not leave heard nothing: that is no "no devices answered".
+    const bool unsent = ReportSendFailures(context, search);
+    if (!devices.empty() || !unsent || format != OutputFormat::Table) {
+        context.out << RenderDevices(devices, format);
+    }
+    for (const FoundDevice& device : devices) {
+        if (device.conflict) {
+            context.err << "warning: more than one host answers for "
+                        << protocol::FormatMacUpper(protocol::ReadArray<6>(
+                               device.record, {protocol::Traits(device.family).keyOffset, 6}))
+                        << " with different settings; the list shows the first answer\n";
+        }
+    }
+    if (unsent) {
+        return kExitFailure;
+    }
     PrintFindHint(context, devices.size(), search.lostReplies(), before, after);
     return kExitOk;
 }

@@ -1,5 +1,6 @@
 #include "cli/report_output.h"
 
+#include "cli/terminal_text.h"
 #include "protocol/text_conversion.h"
 
 #include <algorithm>
@@ -16,10 +17,11 @@ const std::vector<std::string> kTableColumns = {
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const ReportField& f) { return f.key == key; });
-    return found == fields.end() ? std::string() : FieldText(found->value);
+    return found == fields.end() ? std::string() : EscapeControls(FieldText(found->value));
 }
 
-std::string CsvCell(const std::string& text) {
+std::string CsvCell(const std::string& raw) {
+    const std::string text = EscapeControls(raw);
     if (text.find_first_of(",\"\n\r") == std::string::npos) {
         return text;
     }
@@ -39,10 +41,12 @@ std::string RenderJson(const std::vector<FoundDevice>& devices,
             std::visit([&](const auto& v) { object[field.key] = v; }, field.value);
         }
         object["ipConflict"] = static_cast<bool>(conflicts[i]);
+        object["macConflict"] = devices[i].conflict;
         array.push_back(std::move(object));
     }
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
-    return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return EscapeJsonControls(array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) +
+           "\n";
 }
 
 std::string RenderCsv(const std::vector<FoundDevice>& devices, const std::vector<bool>& conflicts) {
@@ -53,12 +57,13 @@ std::string RenderCsv(const std::vector<FoundDevice>& devices, const std::vector
             for (const ReportField& field : fields) {
                 out += field.key + ",";
             }
-            out += "ipConflict\n";
+            out += "ipConflict,macConflict\n";
         }
         for (const ReportField& field : fields) {
             out += CsvCell(FieldText(field.value)) + ",";
         }
-        out += conflicts[i] ? "yes\n" : "no\n";
+        out += conflicts[i] ? "yes," : "no,";
+        out += devices[i].conflict ? "yes\n" : "no\n";
     }
     return out;
 }
@@ -86,7 +91,14 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
         const auto fields = ReportFields(devices[i]);
         std::vector<std::string> row = {std::to_string(i + 1)};
         for (const std::string& key : present) {
-            row.push_back(Value(fields, key) + (key == "ip" && conflicts[i] ? " (conflict)" : ""));
+            std::string cell = Value(fields, key);
+            if (key == "ip" && conflicts[i]) {
+                cell += " (conflict)";
+            }
+            if (key == "mac" && devices[i].conflict) {
+                cell += " (several answers)";
+            }
+            row.push_back(std::move(cell));
         }
         rows.push_back(std::move(row));
     }

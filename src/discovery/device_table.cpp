@@ -19,7 +19,8 @@ DeviceTable::DeviceTable(std::size_t recordSize, std::size_t keyOffset, std::siz
     , m_slots(slots)
     , m_maxRecords(std::min(maxRecords, slots))
     , m_records(std::make_unique<Byte[]>(recordSize * slots))
-    , m_origins(std::make_unique<ReplyOrigin[]>(slots)) {}
+    , m_origins(std::make_unique<ReplyOrigin[]>(slots))
+    , m_conflicts(std::make_unique<std::atomic<bool>[]>(slots)) {}
 
 ByteView DeviceTable::record(std::size_t index) const {
     if (index >= count()) {
@@ -33,6 +34,10 @@ std::optional<ReplyOrigin> DeviceTable::origin(std::size_t index) const {
         return std::nullopt;
     }
     return m_origins[index];
+}
+
+bool DeviceTable::conflicted(std::size_t index) const {
+    return index < count() && m_conflicts[index].load(std::memory_order_acquire);
 }
 
 std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
@@ -51,8 +56,11 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
     // Only this thread raises the count, so a relaxed load sees its own latest value.
     const std::size_t stored = m_count.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < stored; ++i) {
-        const Byte* slotKey = m_records.get() + i * m_recordSize + m_keyOffset;
-        if (std::equal(key.begin(), key.end(), slotKey)) {
+        const Byte* slot = m_records.get() + i * m_recordSize;
+        if (std::equal(key.begin(), key.end(), slot + m_keyOffset)) {
+            if (!std::equal(reply.begin(), reply.end(), slot)) {
+                m_conflicts[i].store(true, std::memory_order_release);
+            }
             return StoreOutcome::Duplicate;
         }
     }
@@ -68,6 +76,9 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
 void DeviceTable::Clear() {
     std::fill_n(m_records.get(), m_recordSize * m_slots, Byte{0});
     std::fill_n(m_origins.get(), m_slots, ReplyOrigin{});
+    for (std::size_t i = 0; i < m_slots; ++i) {
+        m_conflicts[i].store(false, std::memory_order_relaxed);
+    }
     m_count.store(0, std::memory_order_release);
 }
 

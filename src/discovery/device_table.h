@@ -39,6 +39,9 @@ public:
     protocol::ByteView record(std::size_t index) const;
     // Where the reply in slot index came in; nothing when index is not below count().
     std::optional<ReplyOrigin> origin(std::size_t index) const;
+    // Another reply with the key of slot index came and differed from the stored one: more
+    // than one host answers for that MAC. False when index is not below count().
+    bool conflicted(std::size_t index) const;
     // For the owner thread's rewrite of an erased text field in a stored record. Empty when
     // index is not below count().
     std::span<protocol::Byte> mutableRecord(std::size_t index);
@@ -55,6 +58,7 @@ private:
     std::size_t m_maxRecords;
     std::unique_ptr<protocol::Byte[]> m_records; // allocated once: storing never allocates
     std::unique_ptr<ReplyOrigin[]> m_origins;
+    std::unique_ptr<std::atomic<bool>[]> m_conflicts;
     std::atomic<std::size_t> m_count{0};
 };
 
