@@ -18,12 +18,13 @@ namespace {
 
 constexpr const char* kExitCodes = R"(Exit codes:
   0  done (for set and passwd: the device reports what was sent)
-  1  the network could not be used (adapter, socket or bind)
-  2  bad options
+  1  the network could not be used (adapter, socket, bind, or a send the system refused)
+  2  bad options (nothing was sent)
   3  the device did not answer
   4  the password does not match the device's
-  5  a value that must not be sent (nothing was sent)
-  6  sent, but the device does not report what was sent
+  5  a value that does not fit its field, or a MAC more than one host answers for (nothing
+     was sent)
+  6  sent, but the device does not report what was sent, or more than one host answers
   7  doctor: a problem was found that keeps replies from being listed)";
 
 const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::Server},
@@ -117,7 +118,9 @@ void AddWriteOptions(CLI::App& command, RawOptions& raw) {
 void AddSecret(CLI::App& command, SecretSource& source, const std::string& name,
                const std::string& what) {
     auto* value = command.add_option("--" + name, source.value, what);
-    command.add_option("--" + name + "-file", source.file, what + ", first line of a file")
+    command
+        .add_option("--" + name + "-file", source.file,
+                    "the same, from the first line of a file or a pipe")
         ->excludes(value);
 }
 
@@ -137,10 +140,12 @@ void AddSettingOptions(CLI::App& set, RawOptions& raw) {
     set.add_option("--group", raw.group, "UB Quin group, 0 to 100")->check(CLI::Range(0, 100));
     set.add_option("--ap-auth", raw.apAuth, "wpa2, wpa, wep or none");
     set.add_option("--ap-ssid", raw.apSsid, "access-point SSID (at most 15 characters)");
-    AddSecret(set, raw.apPassword, "ap-password", "access-point Wi-Fi password (at most 15)");
+    AddSecret(set, raw.apPassword, "ap-password",
+              "access-point Wi-Fi password (at most 15 characters)");
     set.add_option("--sta-auth", raw.staAuth, "wpa2, wpa, wep or none");
     set.add_option("--sta-ssid", raw.staSsid, "SSID the station joins (at most 15 characters)");
-    AddSecret(set, raw.staPassword, "sta-password", "station Wi-Fi password (at most 15)");
+    AddSecret(set, raw.staPassword, "sta-password",
+              "station Wi-Fi password (at most 15 characters)");
 }
 
 SetOptions SettingsOf(RawOptions& raw) {
