@@ -147,12 +147,17 @@ struct Check {
 
 std::string Shown(const std::vector<Byte>& bytes, FieldSpan field, Shape shape) {
     const ByteView view = FieldBytes(bytes, field);
-    if (shape != Shape::Numbers) {
-        return "'" + (shape == Shape::AnsiText ? AnsiToText(view) : Utf8ToText(view)) + "'";
-    }
+    // Appended piece by piece: GCC 12 mistakes "text" + std::string for an overlapping copy.
     std::string out;
+    if (shape != Shape::Numbers) {
+        out += '\'';
+        out += shape == Shape::AnsiText ? AnsiToText(view) : Utf8ToText(view);
+        out += '\'';
+        return out;
+    }
     for (std::size_t i = 0; i < view.size(); ++i) {
-        out += (i ? "." : "") + std::to_string(view[i]);
+        out += i ? "." : "";
+        out += std::to_string(view[i]);
     }
     return out;
 }
