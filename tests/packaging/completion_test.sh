@@ -16,7 +16,7 @@ complete_words() {
     echo "${COMPREPLY[*]}"
 }
 
-expect "commands" "find set passwd adapters" "$(complete_words '')"
+expect "commands" "find set passwd adapters doctor" "$(complete_words '')"
 expect "commands by prefix" "set" "$(complete_words 'se')"
 expect "the program's options" "--help --version --help-all --debug" "$(complete_words '--')"
 expect "a command's options" "--family --rounds" "$(complete_words find --debug '--' | tr ' ' '\n' |
