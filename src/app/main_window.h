@@ -2,7 +2,7 @@
 
 #include "app/window_services.h"
 #include "discovery/discovery_engine.h"
-#include "editor/form_snapshot.h"
+#include "editor/filled_form.h"
 #include "editor/record_addressing.h"
 #include "editor/write_context.h"
 #include "protocol/device_family.h"
@@ -100,8 +100,9 @@ private:
     std::string m_strAdapterIP;
     int m_nSelectedItem = -1;
     bool m_bItemSelected = false;
-    // The server form as it was filled, to tell whether a save changes anything.
-    editor::FormSnapshot m_formSnapshot;
+    // What the form was filled with: whether a server save changes anything, which I/O texts
+    // go back as the device reported them.
+    editor::FilledForm m_formSnapshot;
     // Per family: a list rebuild is posted and not yet run. A burst of replies posts one.
     std::array<std::atomic<bool>, 4> m_listRebuildPosted{};
     discovery::DiscoveryEngine m_engine;

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
@@ -171,6 +172,7 @@ private slots:
     void ubDeviceTakesItsSettingsBehindItsPassword();
     void ub334DeviceTakesItsWifiSettings_data();
     void ub334DeviceTakesItsWifiSettings();
+    void textsNobodyEditedGoBackAsReported();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -631,6 +633,62 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(window->button(ids::kStaEnabled)->isChecked());
     QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
     QCOMPARE(window->comboBox(ids::kGroup)->currentIndex(), quin ? 42 : 0);
+}
+
+// A name that is not UTF-8 shows U+FFFD; saving only a new port must not write U+FFFD back,
+// nor cut a relay host name the device holds beyond 24 characters.
+void WindowLanTest::textsNobodyEditedGoBackAsReported() {
+    const DeviceFamily ub3 = DeviceFamily::UB3;
+    const std::string name = "ea b0 80 ff 41"; // "가", a stray 0xFF, "A"
+    const std::string relay = "relay-server.example.local";
+    char path[] = "/tmp/nimbrax-records-XXXXXX";
+    const int fd = mkstemp(path);
+    QVERIFY(fd >= 0);
+    const std::string records = R"([{"family": "ub3", "index": 1, "name": {"hex": ")" + name +
+                                R"("}, "relayAddress": ")" + relay + R"("}])";
+    QCOMPARE(write(fd, records.data(), records.size()), ssize_t(records.size()));
+    close(fd);
+    const auto devices = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--records", path});
+    unlink(path);
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(Traits(ub3).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(ub3, 1);
+    QVERIFY(SelectDevice(*window, ub3, mac));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("가\uFFFDA"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QString::fromStdString(relay));
+
+    window->setControlText(ids::kRelayPort, QStringLiteral("6000"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, ub3).size(), std::size_t{1}, kDeadlineMs);
+    const std::string heard = CommandsHeard(*devices, ub3).front();
+    const auto command = nimbrax::testing::FromHex(heard.substr(heard.rfind(' ') + 1));
+    QCOMPARE(command.size(), std::size_t{334});
+    const auto field = [&](protocol::FieldSpan span) {
+        return nimbrax::testing::ToHex(protocol::ByteView(command).subspan(span.offset, span.size));
+    };
+    namespace layout = protocol::ub_layout;
+    QCOMPARE(field(layout::kName), "eab080ff41" + std::string(46, '0'));
+    QCOMPARE(field(layout::kRelayAddress),
+             nimbrax::testing::ToHex(protocol::ByteView(
+                 reinterpret_cast<const protocol::Byte*>(relay.data()), relay.size())) +
+                 "0000");
+    QCOMPARE(field(layout::kRelayPort), std::string("7017"));
+    QCOMPARE(int(command[layout::kRelayIsName]), 1);
+
+    // The device took the port and kept its name byte for byte.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+    const protocol::ByteView stored = window->engine().Table(ub3).record(0);
+    QCOMPARE(nimbrax::testing::ToHex(stored.subspan(layout::kName.offset, 6)),
+             std::string("eab080ff4100"));
+    QCOMPARE(nimbrax::testing::ToHex(stored.subspan(layout::kRelayPort.offset, 2)),
+             std::string("1770"));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)
