@@ -216,8 +216,9 @@ SimulatedDevice ParseDevice(const json& entry, std::size_t position) {
         if (key == "family" || key == "index") {
             continue;
         }
+        // An init-capture: Clang before 16 cannot capture a structured binding.
         const auto rule = std::find_if(rules.begin(), rules.end(),
-                                       [&](const FieldRule& r) { return r.key == key; });
+                                       [&name = key](const FieldRule& r) { return r.key == name; });
         if (rule == rules.end()) {
             throw RecordError("\"" + key + "\" is not a field of this family");
         }
