@@ -123,7 +123,7 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
     }
     m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
     EnumerateAdapters(m_strAdapterIP);
-    m_engine.BindFamilySockets(m_strAdapterIP);
+    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
     platform::WriteDebugLine("22222");
     for (int id : ids::kWifiSetControls) {
         setControlEnabled(id, false);
@@ -293,9 +293,8 @@ editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
             m_services.messageBoxes,
             m_services.dialogRunner,
             m_services.pause,
-            [this](std::chrono::milliseconds delay) {
-                ArmRefindTimer(delay);
-            }};
+            [this](std::chrono::milliseconds delay) { ArmRefindTimer(delay); },
+            SelectedOrigin()};
 }
 
 void CNimbraxDetectorNewDlg::OnSaveSettings() {
@@ -317,6 +316,14 @@ std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const
     return record.empty() ? std::nullopt : std::optional(record);
 }
 
+std::optional<discovery::ReplyOrigin> CNimbraxDetectorNewDlg::SelectedOrigin() const {
+    const auto family = editor::CheckedFamily(*this);
+    if (!family || m_nSelectedItem < 0) {
+        return std::nullopt;
+    }
+    return m_engine.Table(*family).origin(static_cast<std::size_t>(m_nSelectedItem));
+}
+
 std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWiredAddressing() const {
     const auto record = SelectedRecord();
     return record ? editor::WiredAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
@@ -329,31 +336,36 @@ std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWifiAddressing
 
 // --- adapters -------------------------------------------------------------------------------
 
-void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered) {
+void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
+                                               const std::string& pickedInterface) {
     QComboBox* combo = comboBox(ids::kAdapterCombo);
     combo->clear();
     const auto adapters = m_services.adapterQuery.ListAdapters();
-    const adapters::AdapterChoice choice = adapters::ChooseAdapter(
-        adapters.value_or(std::vector<adapters::AdapterEntry>{}), remembered);
+    const auto listed = adapters.value_or(std::vector<adapters::AdapterEntry>{});
+    const adapters::AdapterChoice choice =
+        adapters::ChooseAdapter(listed, remembered, pickedInterface);
     for (std::size_t i = 0; i < choice.items.size(); ++i) {
-        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]));
+        // The item names its interface: two interfaces may hold the same address.
+        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]),
+                          ui::FromUtf8(listed[i].description));
     }
     combo->setCurrentIndex(static_cast<int>(choice.selected.value_or(0)));
     m_strAdapterIP = choice.adapterIp;
+    m_strAdapterInterface = choice.adapterInterface;
 }
 
 void CNimbraxDetectorNewDlg::ChangeAdapter() {
-    const std::string address =
-        adapters::AdapterAddressOf(comboBox(ids::kAdapterCombo)->currentText().toStdString());
+    const QComboBox* combo = comboBox(ids::kAdapterCombo);
+    const std::string address = adapters::AdapterAddressOf(combo->currentText().toStdString());
     if (address.empty()) {
         return;
     }
-    EnumerateAdapters(address);
+    EnumerateAdapters(address, combo->currentData().toString().toStdString());
     m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
     }
-    m_engine.BindFamilySockets(m_strAdapterIP);
+    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
 }
 
 // --- closing --------------------------------------------------------------------------------

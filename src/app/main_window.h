@@ -58,8 +58,9 @@ public:
     // The password change button, for the selected I/O device.
     void ChangeDevicePassword();
 
-    // Lists the adapters again and selects the remembered one, or the first.
-    void EnumerateAdapters(const std::string& remembered);
+    // Lists the adapters again and selects the remembered one, or the first; of several
+    // with the remembered address, the picked interface's, else the last.
+    void EnumerateAdapters(const std::string& remembered, const std::string& pickedInterface = {});
     // The user picked an adapter: remember it and move every family socket to it.
     void ChangeAdapter();
 
@@ -68,6 +69,7 @@ public:
     QMenu& systemMenu() { return m_systemMenu; }
 
     const std::string& adapterIp() const { return m_strAdapterIP; }
+    const std::string& adapterInterface() const { return m_strAdapterInterface; }
     int selectedItem() const { return m_nSelectedItem; }
     discovery::DiscoveryEngine& engine() { return m_engine; }
 
@@ -92,12 +94,14 @@ private:
     void OnDeviceItemChanged(int row);
     editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
+    std::optional<discovery::ReplyOrigin> SelectedOrigin() const;
     std::optional<editor::Addressing> SelectedWiredAddressing() const;
     std::optional<editor::Addressing> SelectedWifiAddressing() const;
     void OnCloseButton();
 
     WindowServices m_services;
     std::string m_strAdapterIP;
+    std::string m_strAdapterInterface; // the selected item's interface name
     int m_nSelectedItem = -1;
     bool m_bItemSelected = false;
     // What the form was filled with: whether a server save changes anything, which I/O texts

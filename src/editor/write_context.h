@@ -1,7 +1,10 @@
 #pragma once
 
+#include "discovery/device_table.h"
+
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace nimbrax::discovery {
 class DiscoveryEngine;
@@ -18,7 +21,8 @@ class TemplateDialog;
 namespace nimbrax::editor {
 
 // What a save or a password change needs of the main window: its controls, its sockets, its
-// prompts and messages, its prescribed waits, and its refind timer.
+// prompts and messages, its prescribed waits, its refind timer, and where the selected
+// device's reply came in (taken when the save starts: a find may empty the table meanwhile).
 struct WriteContext {
     ui::TemplateDialog& window;
     discovery::DiscoveryEngine& engine;
@@ -26,6 +30,7 @@ struct WriteContext {
     ui::DialogRunner& dialogRunner;
     platform::Pause& pause;
     std::function<void(std::chrono::milliseconds delay)> armRefindTimer;
+    std::optional<discovery::ReplyOrigin> deviceOrigin;
 };
 
 } // namespace nimbrax::editor

@@ -154,6 +154,40 @@ platform::Ipv4 Ipv4(const std::string& dotted) {
     return protocol::ParseIpv4(dotted).value_or(platform::Ipv4{});
 }
 
+bool Ip(const std::string& arguments) {
+    return std::system(("ip " + arguments).c_str()) == 0;
+}
+
+// For a test's life the second LAN has the first LAN's addresses, so two adapters of the
+// PC hold the same address; the bed's own addresses come back afterwards.
+class SecondLanOnTheFirstLansAddresses {
+public:
+    explicit SecondLanOnTheFirstLansAddresses(const nimbrax::testing::TestBed& bed)
+        : m_bed(bed) {
+        m_made = Move(m_bed.toolIp1, m_bed.deviceIp1);
+    }
+    ~SecondLanOnTheFirstLansAddresses() {
+        Move(m_bed.toolIp2, m_bed.deviceIp2);
+        const std::string firstLan = m_bed.toolIp1.substr(0, m_bed.toolIp1.rfind('.')) + ".0/24";
+        Ip("-n " + m_bed.lan2Ns + " route replace " + firstLan + " via " + m_bed.toolIp2);
+    }
+    SecondLanOnTheFirstLansAddresses(const SecondLanOnTheFirstLansAddresses&) = delete;
+    SecondLanOnTheFirstLansAddresses& operator=(const SecondLanOnTheFirstLansAddresses&) = delete;
+
+    bool isMade() const { return m_made; }
+
+private:
+    bool Move(const std::string& toolIp, const std::string& deviceIp) const {
+        return Ip("addr flush dev " + m_bed.toolIf2) &&
+               Ip("addr add " + toolIp + "/24 dev " + m_bed.toolIf2) &&
+               Ip("-n " + m_bed.lan2Ns + " addr flush dev " + m_bed.deviceIf2) &&
+               Ip("-n " + m_bed.lan2Ns + " addr add " + deviceIp + "/24 dev " + m_bed.deviceIf2);
+    }
+
+    const nimbrax::testing::TestBed& m_bed;
+    bool m_made = false;
+};
+
 } // namespace
 
 class WindowLanTest : public QObject {
@@ -165,6 +199,8 @@ private slots:
     void everyFamilyListsItsDevices();
     void changingTheAdapterMovesEveryFamilySocket();
     void everyAddressAdapterBindsEveryInterface();
+    void ofTwoAdaptersWithOneAddressThePickedOneIsBound();
+    void aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly();
     void aBurstOfRepliesEndsWithTheFullTable();
     void serverAcknowledgementFindsAgain();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
@@ -295,6 +331,74 @@ void WindowLanTest::everyAddressAdapterBindsEveryInterface() {
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(window->engine().IsBound(family));
     }
+}
+
+void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
+    const SecondLanOnTheFirstLansAddresses sameAddress(*m_bed);
+    QVERIFY(sameAddress.isMade());
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto first = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub"});
+    const auto second =
+        StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2, {"--family", "ub", "--first-index", "50"});
+    QVERIFY(first && second);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    window->button(Traits(ub).radioId)->click();
+
+    // Of the two items with the remembered address the later one is selected, and bound.
+    QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(window->adapterInterface(), m_bed->toolIf2);
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 50, 1), kDeadlineMs);
+
+    // The user picks the other one: it stays picked, and it is the one bound.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(window->adapterInterface(), m_bed->toolIf1);
+    QCOMPARE(harness.profile.m_saved, std::vector<std::string>{m_bed->toolIp1});
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 0, 1), kDeadlineMs);
+    QCOMPARE(Finds(*first, ub), std::size_t{1});
+    QCOMPARE(Finds(*second, ub), std::size_t{1});
+}
+
+void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto first = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub"});
+    const auto second =
+        StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2, {"--family", "ub", "--first-index", "50"});
+    QVERIFY(first && second);
+    // An interface without an address puts the every-address item into the list.
+    QVERIFY(Ip("link add nxnoaddr type veth peer name nxnoaddr-p"));
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, "0.0.0.0");
+    Ip("link delete nxnoaddr");
+    QCOMPARE(window->adapterIp(), std::string("0.0.0.0"));
+    QVERIFY(harness.FirstFindRan());
+    window->button(Traits(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+
+    // The save carries the device's password: it leaves toward the first LAN only.
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 0);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-0")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    QTRY_COMPARE_WITH_TIMEOUT(first->LinesStartingWith("applied SETT ub").size(), std::size_t{1},
+                              kDeadlineMs);
+    QCOMPARE(CommandsHeard(*first, ub).size(), std::size_t{1});
+    QVERIFY(CommandsHeard(*first, ub)[0].starts_with("rx ub " + m_bed->toolIp1 + ":4714 "));
+    // The refind goes to every LAN after the save: had the save reached the second LAN, its
+    // simulator would have read it before this find.
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*second, ub), std::size_t{2}, kDeadlineMs);
+    QCOMPARE(CommandsHeard(*second, ub), std::vector<std::string>{});
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("renamed"),
+                              kDeadlineMs);
 }
 
 void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
