@@ -9,6 +9,7 @@
 #include "platform/pause.h"
 #include "platform/single_instance_lock.h"
 #include "resources/project_info.h"
+#include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 
@@ -19,8 +20,6 @@
 
 namespace nimbrax::app {
 namespace {
-
-constexpr int kAlreadyRunningString = 107;
 
 // Qt would end with a terse fatal error and a core dump; say what is missing instead.
 bool HasDisplay() {
@@ -37,7 +36,7 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
     const platform::SingleInstanceLock instanceLock(instanceLockName);
     using LockState = platform::SingleInstanceLock::State;
     if (instanceLock.state() == LockState::HeldByAnotherCopy) {
-        services.messageBoxes.showString(nullptr, kAlreadyRunningString);
+        services.messageBoxes.showString(nullptr, resources::string_ids::kAlreadyRunning);
         return kAlreadyRunning;
     }
     // A lock that cannot even be tried says nothing about another copy: start without it.
