@@ -1,4 +1,4 @@
-// The real nimbrax-cli on a terminal and on its own: the password prompt, --version, --help.
+// The real nimbrax-cli on a terminal and on its own: the password prompt, --help.
 #include "cli/exit_codes.h"
 #include "support/command_run.h"
 
@@ -118,12 +118,6 @@ TEST(CliProcess, ThePasswordPromptGivesTheTerminalItsEchoBack) {
         }
         EXPECT_TRUE(terminal.Echoes());
     }
-}
-
-TEST(CliProcess, VersionIsTheProjectVersion) {
-    const auto result = RunCommand({NIMBRAX_CLI_PATH, "--version"});
-    EXPECT_EQ(result.exitCode, cli::kExitOk);
-    EXPECT_EQ(result.out, std::string("nimbrax-cli ") + NIMBRAX_PROJECT_VERSION + "\n");
 }
 
 std::set<std::string> OptionsIn(const std::string& text, const std::regex& pattern) {

@@ -114,9 +114,9 @@ TEST(SetPlan, OptionsThatCannotBeSentAreNamedWithTheirLimit) {
     } cases[] = {
         {"group on UB3", [](SetOptions& o) { o.group = 3; }, DeviceFamily::UB3, kExitUsage,
          "--group: only UB Quin"},
-        {"name on server", [](SetOptions& o) { o.name = "x"; }, DeviceFamily::Server, kExitUsage,
-         "--name: the server family"},
-        {"Wi-Fi on UB", [](SetOptions& o) { o.apSsid = "x"; }, DeviceFamily::UB, kExitUsage,
+        {"name on server", [](SetOptions& o) { o.name.emplace("x"); }, DeviceFamily::Server,
+         kExitUsage, "--name: the server family"},
+        {"Wi-Fi on UB", [](SetOptions& o) { o.apSsid.emplace("x"); }, DeviceFamily::UB, kExitUsage,
          "--ap-ssid: UB devices"},
         {"address beside DHCP on",
          [](SetOptions& o) {
