@@ -4,7 +4,7 @@
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
-#include "platform/pause.h"
+#include "app/step_clock.h"
 #include "platform/single_instance_lock.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -54,7 +54,7 @@ int RunApplication(int argc, char** argv) {
     ui::ModalDialogRunner dialogRunner;
     const adapters::SystemAdapterQuery adapterQuery;
     SettingsAdapterProfile profile;
-    const WindowServices services{messageBoxes, dialogRunner, platform::SystemPause(), adapterQuery,
+    const WindowServices services{messageBoxes, dialogRunner, SystemStepClock(), adapterQuery,
                                   profile};
     return RunDetector(services);
 }

@@ -16,9 +16,9 @@
 #include "editor/mode_states.h"
 #include "editor/password_change.h"
 #include "editor/save_command.h"
+#include "editor/save_start.h"
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
-#include "platform/pause.h"
 #include "resources/dialog_templates.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
@@ -44,7 +44,17 @@ constexpr auto kAcknowledgedSettle = 30ms;
 constexpr auto kAcknowledgedRetry = 1000ms;
 constexpr auto kCloseButtonWait = 100ms;
 constexpr auto kDestructionWait = 200ms;
+// How long a find listens before the status line tells its outcome: as long as the command
+// line listens by default. Later replies still update it.
+constexpr auto kListenTime = 2000ms;
+constexpr auto kCountdownTick = 1000ms;
 constexpr int kSystemCommandMask = 0xFFF0;
+
+// The controls a waiting sequence disables; the hold keeps the last two disabled.
+constexpr std::array kStepControls{ids::kFindButton, ids::kAdapterCombo, ids::kChangePasswordButton,
+                                   ids::kSaveButton, ids::kDeviceList};
+
+void NoStep() {}
 
 std::string_view FindReplyLine(DeviceFamily family) {
     switch (family) {
@@ -65,9 +75,15 @@ std::string_view FindReplyLine(DeviceFamily family) {
 CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, QWidget* parent)
     : TemplateDialog(resources::MainWindowTemplate(), parent)
     , m_services(services)
-    , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); },
-               services.pause) {
+    , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); })
+    , m_status(new StatusLine(*this))
+    , m_steps(services.clock, WaitKind::Prescribed, *this)
+    , m_display(services.clock, WaitKind::Display, *this) {
     setMessageMap(MessageMapOf());
+    m_steps.OnWaitingChanged([this](bool waiting) {
+        m_stepsWaiting = waiting;
+        RefreshControls();
+    });
     m_refindTimer.setParent(this);
     m_refindTimer.setObjectName(QStringLiteral("RefindTimer"));
     m_refindTimer.setSingleShot(true);
@@ -164,17 +180,92 @@ void CNimbraxDetectorNewDlg::ShowSocketFailure(const discovery::SocketFailure& f
 // --- find cycle -----------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::FindDevices() {
-    ResetDetailForm();
-    for (DeviceFamily family : protocol::kFamilyOrder) {
-        if (!editor::IsFamilyChecked(*this, family)) {
-            continue;
-        }
-        if (!m_engine.IsSocketOpen(family)) {
-            return;
-        }
-        deviceList(ids::kDeviceList)->clearRows();
-        m_engine.FindDevices(family);
+    if (m_closing != Closing::No) {
+        return;
     }
+    m_steps.Start([this] { FindSteps(); });
+}
+
+void CNimbraxDetectorNewDlg::FindSteps() {
+    ResetDetailForm();
+    std::vector<DeviceFamily> families;
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        if (editor::IsFamilyChecked(*this, family)) {
+            families.push_back(family);
+        }
+    }
+    FindFamilySteps(std::move(families));
+}
+
+void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families) {
+    if (families.empty()) {
+        return;
+    }
+    const DeviceFamily family = families.front();
+    // A family without a socket ends the find; the list stays as it was.
+    if (!m_engine.IsSocketOpen(family)) {
+        return;
+    }
+    deviceList(ids::kDeviceList)->clearRows();
+    m_display.Cancel();
+    m_listening.reset();
+    m_status->ShowFinding();
+    m_settling = family;
+    // The receiver is woken and joined at once; the waits keep their places after it.
+    const bool running = m_engine.IsReceiverRunning(family);
+    m_engine.StopReceiver(family, 0ms);
+    if (running) {
+        m_steps.Then(discovery::DiscoveryEngine::kFindStopWait, NoStep);
+    }
+    m_steps.Then(discovery::DiscoveryEngine::kFindSettle, [this, families]() mutable {
+        StartFind(families.front());
+        families.erase(families.begin());
+        FindFamilySteps(std::move(families));
+    });
+}
+
+void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
+    m_settling.reset();
+    const bool bound = m_engine.IsBound(family);
+    if (!m_engine.StartFind(family)) {
+        return;
+    }
+    if (!bound) {
+        m_status->ShowSendFailure(
+            QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText()));
+        return;
+    }
+    m_listening = family;
+    m_display.Start([this, family] {
+        m_display.Then(kListenTime, [this, family] {
+            m_listening.reset();
+            ShowFindOutcome(family);
+        });
+    });
+}
+
+void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
+    if (!editor::IsFamilyChecked(*this, family)) {
+        return;
+    }
+    const QString familyText = controlText(protocol::Traits(family).radioId);
+    const int devices = deviceList(ids::kDeviceList)->rowCount();
+    if (devices > 0) {
+        m_status->ShowFound(devices, familyText, AdapterText());
+        return;
+    }
+    m_status->ShowHint(
+        QStringLiteral("응답한 장비가 없습니다 — %1 · %2").arg(familyText, AdapterText()),
+        QStringLiteral("장비의 전원과 케이블, 고른 어댑터, 방화벽이 UDP %1 포트를 막는지 "
+                       "확인하세요.")
+            .arg(protocol::Traits(family).port));
+}
+
+QString CNimbraxDetectorNewDlg::AdapterText() const {
+    // "<address>     <interface> [<MAC>]" without the MAC, one blank between the rest.
+    const QString item = comboBox(ids::kAdapterCombo)->currentText();
+    const QString shown = item.left(item.indexOf(QStringLiteral(" ["))).simplified();
+    return shown.isEmpty() ? ui::FromUtf8(m_strAdapterIP) : shown;
 }
 
 void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
@@ -183,9 +274,51 @@ void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
 
 void CNimbraxDetectorNewDlg::RefindTimer() {
     m_refindTimer.stop();
+    m_heldFor.reset();
     FindDevices();
-    setControlEnabled(ids::kSaveButton, true);
-    setControlEnabled(ids::kDeviceList, true);
+    m_steps.Start([this] { RefreshControls(); });
+}
+
+void CNimbraxDetectorNewDlg::HoldForRefind(std::chrono::milliseconds delay) {
+    m_heldFor = editor::CheckedFamily(*this);
+    ArmRefindTimer(delay);
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(delay).count());
+    m_display.Cancel();
+    m_listening.reset();
+    m_display.Start([this, seconds] { CountDown(seconds, seconds); });
+}
+
+void CNimbraxDetectorNewDlg::CountDown(int holdSeconds, int secondsLeft) {
+    m_status->ShowHold(holdSeconds, secondsLeft);
+    if (secondsLeft > 1) {
+        m_display.Then(kCountdownTick, [this, holdSeconds, secondsLeft] {
+            CountDown(holdSeconds, secondsLeft - 1);
+        });
+    }
+}
+
+void CNimbraxDetectorNewDlg::RefreshControls() {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    for (int id : kStepControls) {
+        const bool held = m_heldFor && (id == ids::kSaveButton || id == ids::kDeviceList);
+        const bool enabled = !m_stepsWaiting && !held;
+        QWidget* widget = control(id);
+        QWidget* focused = focusWidget();
+        // Qt would hand the focus of a disabled control to the next one, where a second Space
+        // would change the family: nothing holds it meanwhile, and it comes back afterwards.
+        if (!enabled && focused != nullptr &&
+            (focused == widget || widget->isAncestorOf(focused))) {
+            m_focusBeforeSteps = focused;
+            focused->clearFocus();
+        }
+        setControlEnabled(id, enabled);
+    }
+    if (m_focusBeforeSteps && m_focusBeforeSteps->isEnabled() && focusWidget() == nullptr) {
+        m_focusBeforeSteps->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeSteps.clear();
+    }
 }
 
 void CNimbraxDetectorNewDlg::PostNotification(DeviceFamily family, int lParam) {
@@ -209,31 +342,49 @@ void CNimbraxDetectorNewDlg::OnReceiverNotification(DeviceFamily family, int lPa
 }
 
 void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
-    if (!editor::IsFamilyChecked(*this, family)) {
+    if (!editor::IsFamilyChecked(*this, family) || m_settling == family) {
         return;
     }
     editor::FillDeviceList(*this, family, m_engine.Table(family));
     platform::WriteDebugLine(FindReplyLine(family));
+    if (m_listening != family && !m_heldFor) {
+        ShowFindOutcome(family);
+    }
 }
 
 void CNimbraxDetectorNewDlg::OnServerAcknowledged() {
+    // Only a save of the server family waits for an acknowledgement; any other is noise.
+    if (m_heldFor != DeviceFamily::Server || m_closing != Closing::No) {
+        return;
+    }
+    m_heldFor.reset();
+    m_refindTimer.stop();
     // A device took new settings: look again, and once more a little later if the first
     // look found the list empty.
-    m_services.pause.Sleep(kAcknowledgedSettle);
-    FindDevices();
-    if (deviceList(ids::kDeviceList)->rowCount() == 0) {
-        m_services.pause.Sleep(kAcknowledgedRetry);
-        FindDevices();
-    }
-    platform::WriteDebugLine("HHHHHHHH From server message S or D reply.");
-    setControlEnabled(ids::kSaveButton, true);
-    setControlEnabled(ids::kDeviceList, true);
+    m_steps.Start([this] {
+        m_steps.Then(kAcknowledgedSettle, [this] { FindSteps(); });
+        m_steps.Then(0ms, [this] {
+            if (deviceList(ids::kDeviceList)->rowCount() == 0) {
+                m_steps.Then(kAcknowledgedRetry, [this] { FindSteps(); });
+            }
+        });
+        m_steps.Then(0ms, [this] {
+            platform::WriteDebugLine("HHHHHHHH From server message S or D reply.");
+            RefreshControls();
+        });
+    });
 }
 
 // --- family and form states -----------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::SelectFamily(DeviceFamily family) {
     editor::SelectFamily(*this, family);
+    // The list is another family's now, found by no find yet.
+    if (!m_heldFor) {
+        m_display.Cancel();
+        m_listening.reset();
+        m_status->Clear();
+    }
 }
 
 void CNimbraxDetectorNewDlg::SetupDeviceListColumns() {
@@ -288,22 +439,31 @@ void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
 // --- saving ---------------------------------------------------------------------------------
 
 editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
-    return {*this,
-            m_engine,
-            m_services.messageBoxes,
-            m_services.dialogRunner,
-            m_services.pause,
+    return {*this, m_engine, m_services.messageBoxes, m_services.dialogRunner,
             [this](std::chrono::milliseconds delay) {
-                ArmRefindTimer(delay);
+                HoldForRefind(delay);
             }};
 }
 
+// Saves and password changes are steps too: a find asked for while their prompt is open (the
+// refind timer, an acknowledgement) waits until they are over, instead of resetting the form.
 void CNimbraxDetectorNewDlg::OnSaveSettings() {
-    editor::SaveSettings(WriteContextOf(), m_strAdapterIP, m_nSelectedItem, m_formSnapshot);
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_steps.Start([this] {
+        editor::ForgetAdapterNeighbours(m_strAdapterIP);
+        m_steps.Then(editor::kNeighbourCacheSettle, [this] {
+            editor::SaveSettings(WriteContextOf(), m_nSelectedItem, m_formSnapshot);
+        });
+    });
 }
 
 void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
-    editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem);
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_steps.Start([this] { editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem); });
 }
 
 std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {
@@ -349,6 +509,9 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
         return;
     }
     EnumerateAdapters(address);
+    m_display.Cancel();
+    m_listening.reset();
+    m_status->Clear();
     m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
@@ -359,15 +522,48 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
 // --- closing --------------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::OnCloseButton() {
-    m_engine.ShutdownDiscovery(kCloseButtonWait);
-    accept();
+    CloseSteps(kCloseButtonWait, [this] { accept(); });
 }
 
 void CNimbraxDetectorNewDlg::done(int result) {
-    TemplateDialog::done(result);
-    m_refindTimer.stop();
+    if (m_closing == Closing::Done) {
+        TemplateDialog::done(result);
+        return;
+    }
     // After the close button every socket is already closed and this waits for nothing.
-    m_engine.ShutdownDiscovery(kDestructionWait);
+    CloseSteps(kDestructionWait, [this, result] { done(result); });
+}
+
+void CNimbraxDetectorNewDlg::CloseSteps(std::chrono::milliseconds closeWait,
+                                        std::function<void()> close) {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_closing = Closing::Running;
+    m_refindTimer.stop();
+    m_steps.Cancel();
+    m_display.Cancel();
+    setEnabled(false);
+    m_status->ShowClosing();
+    m_steps.Start([this, closeWait, close = std::move(close)] {
+        for (DeviceFamily family : protocol::kFamilyOrder) {
+            m_steps.Then(0ms, [this, family, closeWait] {
+                if (!m_engine.IsSocketOpen(family)) {
+                    return;
+                }
+                const bool running = m_engine.IsReceiverRunning(family);
+                m_engine.StopReceiver(family, 0ms);
+                if (running) {
+                    m_steps.Then(discovery::DiscoveryEngine::kShutdownStopWait, NoStep);
+                }
+                m_steps.Then(closeWait, [this, family] { m_engine.CloseSocket(family); });
+            });
+        }
+        m_steps.Then(0ms, [this, close] {
+            m_closing = Closing::Done;
+            close();
+        });
+    });
 }
 
 } // namespace nimbrax::app

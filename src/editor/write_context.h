@@ -6,9 +6,6 @@
 namespace nimbrax::discovery {
 class DiscoveryEngine;
 }
-namespace nimbrax::platform {
-class Pause;
-}
 namespace nimbrax::ui {
 class DialogRunner;
 class MessageBoxes;
@@ -18,13 +15,12 @@ class TemplateDialog;
 namespace nimbrax::editor {
 
 // What a save or a password change needs of the main window: its controls, its sockets, its
-// prompts and messages, its prescribed waits, and its refind timer.
+// prompts and messages, and the hold that makes it look again once a command went out.
 struct WriteContext {
     ui::TemplateDialog& window;
     discovery::DiscoveryEngine& engine;
     ui::MessageBoxes& messageBoxes;
     ui::DialogRunner& dialogRunner;
-    platform::Pause& pause;
     std::function<void(std::chrono::milliseconds delay)> armRefindTimer;
 };
 

@@ -88,6 +88,9 @@ private slots:
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data();
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits();
     void refindTimerRestartsWhenArmedAgainAndEnablesSaving();
+    void aFindThatCannotBeSentSaysSo();
+    void aWaitingFindDisablesWhatWouldStartAnother();
+    void closingDropsAWaitingFind();
 };
 
 void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
@@ -136,7 +139,7 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
     QVERIFY(RefindTimerOf(*window)->isActive());
     QVERIFY(harness.FirstFindRan());
     QVERIFY(window->engine().IsReceiverRunning(DeviceFamily::Server));
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{300}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{300}));
     QVERIFY(harness.messageBoxes.texts().isEmpty());
 }
 
@@ -492,7 +495,7 @@ void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
     QVERIFY(harness.FirstFindRan());
-    harness.pause.Clear();
+    harness.clock.Clear();
 
     window->button(ids::kCloseButton)->click();
 
@@ -504,7 +507,7 @@ void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     }
     // The server receiver's stop wait, then the close wait of each family; the destruction's
     // shutdown that follows finds nothing left to close.
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{100, 100, 100, 100, 100}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{100, 100, 100, 100, 100}));
 }
 
 void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data() {
@@ -518,7 +521,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
     QVERIFY(harness.FirstFindRan());
-    harness.pause.Clear();
+    harness.clock.Clear();
 
     if (escape) {
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -530,7 +533,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(!window->engine().IsSocketOpen(family));
     }
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{100, 200, 200, 200, 200}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{100, 200, 200, 200, 200}));
     QVERIFY(!RefindTimerOf(*window)->isActive());
 }
 
@@ -552,6 +555,78 @@ void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     QVERIFY(!timer->isActive());
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
     QVERIFY(window->isControlEnabled(ids::kDeviceList));
+}
+
+void MainWindowTest::aFindThatCannotBeSentSaysSo() {
+    // The documentation adapter is on no interface of this machine: nothing is bound.
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+
+    QCOMPARE(window->statusLine().wholeText(),
+             QStringLiteral("보내지 못했습니다: 어댑터 192.0.2.10 eth0에 연결된 소켓이 없습니다"));
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void MainWindowTest::aWaitingFindDisablesWhatWouldStartAnother() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+    harness.clock.Clear();
+    harness.clock.HoldPrescribedWaits();
+    const int stepControls[] = {ids::kFindButton, ids::kSaveButton, ids::kDeviceList,
+                                ids::kChangePasswordButton, ids::kAdapterCombo};
+    QAbstractButton* find = window->button(ids::kFindButton);
+    find->setFocus();
+
+    QTest::keyClick(find, Qt::Key_Space);
+    QCOMPARE(window->statusLine().wholeText(), QStringLiteral("찾는 중…"));
+    for (int id : stepControls) {
+        QVERIFY2(!window->isControlEnabled(id), qPrintable(QString::number(id)));
+    }
+    // Nothing took the focus: a second Space changes nothing, nor do clicks.
+    QVERIFY(window->focusWidget() == nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTest::mouseClick(window->button(ids::kSaveButton), Qt::LeftButton);
+    QVERIFY(Checked(*window, RadioOf(DeviceFamily::Server)));
+    harness.clock.RunAll();
+
+    // One find: its receiver's end, its settling, its send.
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{200, 300}));
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{2});
+    for (int id : stepControls) {
+        QVERIFY2(window->isControlEnabled(id), qPrintable(QString::number(id)));
+    }
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(find));
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void MainWindowTest::closingDropsAWaitingFind() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+    harness.clock.Clear();
+    harness.clock.HoldPrescribedWaits();
+    window->button(ids::kFindButton)->click();
+
+    window->button(ids::kCloseButton)->click();
+    // The window stays until closing has spent its waits; nothing in it can be used meanwhile.
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isEnabled());
+    QCOMPARE(window->statusLine().wholeText(), QStringLiteral("닫는 중…"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    harness.clock.RunAll();
+
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QVERIFY(!window->isVisible());
+    // The find's receiver was already gone; the find itself never went out.
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{200, 100, 100, 100, 100}));
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{1});
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        QVERIFY(!window->engine().IsSocketOpen(family));
+        QVERIFY(!window->engine().IsReceiverRunning(family));
+    }
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)
