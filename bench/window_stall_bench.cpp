@@ -3,7 +3,9 @@
 // thread posts a ping to the window's thread and times the answer, one ping at a time.
 // The work: start-up with its first find, finds of every family, a server-family save with
 // its acknowledgement, an I/O save with its hold, an adapter change, closing. Every wait the
-// tool prescribes runs at its real length. Run it in a test bed:
+// tool prescribes runs at its real length. Beside each phase's longest stall it gives the
+// longest single event the thread handled and the most processor time one event took: on a
+// busy machine a stall is often a thread waiting for a processor, not work. Run it in a bed:
 //   tests/lan/testbed.sh build/bin/window_stall_bench [--devices N] [--finds N]
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
@@ -29,8 +31,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <semaphore>
+#include <mutex>
 #include <thread>
 #include <time.h>
 
@@ -46,20 +49,39 @@ double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Answers pings on the thread it lives on.
+// Answers pings on the thread it lives on. The watchdog blocks on a condition variable: a
+// semaphore's timed wait spins, and would take the processor from the thread it measures.
 class PingAnswer final : public QObject {
 public:
     static inline const QEvent::Type kPing = static_cast<QEvent::Type>(QEvent::User + 71);
-    std::binary_semaphore answered{0};
+
+    // False when no answer came within the time.
+    bool WaitForAnswer(std::chrono::milliseconds time) {
+        std::unique_lock lock(m_mutex);
+        if (!m_answered.wait_for(lock, time, [this] { return m_answer; })) {
+            return false;
+        }
+        m_answer = false;
+        return true;
+    }
 
 protected:
     bool event(QEvent* event) override {
         if (event->type() != kPing) {
             return QObject::event(event);
         }
-        answered.release();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_answer = true;
+        }
+        m_answered.notify_one();
         return true;
     }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_answered;
+    bool m_answer = false;
 };
 
 // Times every event the window's thread handles at the outermost level: where a stall the
@@ -84,13 +106,13 @@ public:
         const double wall = Ms(Clock::now() - start);
         const double cpu = static_cast<double>(cpuEnd.tv_sec - cpuStart.tv_sec) * 1e3 +
                            static_cast<double>(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e6;
-        Longest& longest = m_longest[phase];
-        if (wall > longest.wall) {
-            longest.wall = wall;
-            longest.what = std::string(receiver->metaObject()->className()) + " event " +
+        Longest& slowest = longest[phase];
+        if (wall > slowest.wall) {
+            slowest.wall = wall;
+            slowest.what = std::string(receiver->metaObject()->className()) + " event " +
                            std::to_string(event->type());
         }
-        longest.cpu = std::max(longest.cpu, cpu);
+        slowest.cpu = std::max(slowest.cpu, cpu);
         return handled;
     }
 
@@ -100,7 +122,7 @@ public:
         std::string what;
     };
     std::size_t phase = 0;
-    std::array<Longest, 8> m_longest{};
+    std::array<Longest, 8> longest{};
 
 private:
     int m_depth = 0;
@@ -133,7 +155,7 @@ private:
         while (m_running) {
             const auto sent = Clock::now();
             QCoreApplication::postEvent(&m_answer, new QEvent(PingAnswer::kPing));
-            while (!m_answer.answered.try_acquire_for(std::chrono::milliseconds(100))) {
+            while (!m_answer.WaitForAnswer(std::chrono::milliseconds(100))) {
                 if (!m_running) {
                     return;
                 }
@@ -329,7 +351,7 @@ int main(int argc, char** argv) {
                 "single event it handled (time, of it on a processor, what):\n");
     double worstWork = 0;
     for (std::size_t phase = 0; phase < 7; ++phase) {
-        const TimedApplication::Longest& event = application.m_longest[phase];
+        const TimedApplication::Longest& event = application.longest[phase];
         std::printf("  %-40s %7.1f ms   %6.1f ms %6.1f ms  %s\n", phaseNames[phase],
                     watchdog.Longest(phase), event.wall, event.cpu, event.what.c_str());
         if (phase >= 1 && phase < 6) {
