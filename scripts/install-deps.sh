@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev
     libcli11-dev nlohmann-json3-dev
+    libnftables-dev nftables
     iproute2 procps
     xvfb xauth fonts-noto-cjk fonts-liberation2
     clang libclang-rt-14-dev

@@ -21,7 +21,8 @@ constexpr const char* kExitCodes = R"(Exit codes:
   3  the device did not answer
   4  the password does not match the device's
   5  a value that must not be sent (nothing was sent)
-  6  sent, but the device does not report what was sent)";
+  6  sent, but the device does not report what was sent
+  7  doctor: a problem was found that keeps replies from being listed)";
 
 const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::Server},
                                                        {"ub", DeviceFamily::UB},
@@ -197,6 +198,19 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
     app.add_subcommand("adapters", "list the network adapters as the window shows them");
 
+    auto* doctor = app.add_subcommand(
+        "doctor", "explain why devices are not listed: adapter, kernel filters, firewall");
+    std::optional<std::string> doctorFamily;
+    auto* doctorAdapter =
+        doctor->add_option("--adapter", raw.adapter, "adapter address or interface name");
+    doctor->add_flag("--all-adapters", raw.allAdapters, "every adapter but loopback")
+        ->excludes(doctorAdapter);
+    doctor->add_option("--family", doctorFamily, "one family only: server, ub, ub3 or quin");
+    doctor->add_option("--wait", raw.waitMs, "milliseconds to collect replies")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 600000));
+    doctor->add_flag("--json", raw.json, "the findings as JSON");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -223,6 +237,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                 throw UsageError{"--family: server-family devices have no password"};
             }
             return RunPasswd(context, WriteOf(raw), raw.oldPassword, raw.newPassword);
+        }
+        if (doctor->parsed()) {
+            return RunDoctor(out, err, showProgress,
+                             {raw.adapter, raw.allAdapters,
+                              Lookup(kFamilies, doctorFamily, "--family"),
+                              std::chrono::milliseconds(raw.waitMs), raw.json});
         }
         return RunAdapters(out, err);
     } catch (const UsageError& error) {

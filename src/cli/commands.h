@@ -28,4 +28,15 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
               const SecretSource& oldPassword, const SecretSource& newPassword);
 int RunAdapters(std::ostream& out, std::ostream& err);
 
+struct DoctorOptions {
+    std::optional<std::string> adapter;
+    bool allAdapters = false;
+    std::optional<protocol::DeviceFamily> family; // none: every family
+    std::chrono::milliseconds wait{2000};
+    bool json = false;
+};
+
+int RunDoctor(std::ostream& out, std::ostream& err, bool showProgress,
+              const DoctorOptions& options);
+
 } // namespace nimbrax::cli

@@ -11,6 +11,7 @@ enum ExitCode : int {
     kExitWrongPassword = 4, // the password does not match the device's
     kExitRefused = 5,       // a value the device must not be sent
     kExitNotVerified = 6,   // sent, but the device does not report what was sent
+    kExitProblemFound = 7,  // doctor: something on this PC keeps replies from being listed
 };
 
 } // namespace nimbrax::cli

@@ -28,6 +28,7 @@ using protocol::DeviceFamily;
 struct Place {
     unsigned interfaceIndex = 0;
     platform::Ipv4 address{};
+    platform::Ipv4 source{}; // what answers carry: the address, or the one --source names
 };
 
 struct FamilySocket {
@@ -47,7 +48,7 @@ struct PendingSend {
     }
 };
 
-std::optional<Place> FindPlace(const SimulatorOptions& options, std::string& error) {
+std::optional<Place> FindInterface(const SimulatorOptions& options, std::string& error) {
     if (!options.address.empty()) {
         const auto address = protocol::ParseIpv4(options.address);
         const auto index = address ? platform::InterfaceIndexOf(*address) : std::nullopt;
@@ -55,18 +56,33 @@ std::optional<Place> FindPlace(const SimulatorOptions& options, std::string& err
             error = "no local interface has the address " + options.address;
             return std::nullopt;
         }
-        return Place{*index, *address};
+        return Place{*index, *address, *address};
     }
     const auto adapters = platform::QueryAdapters();
     if (adapters) {
         for (const platform::Adapter& adapter : *adapters) {
             if (adapter.name == options.interfaceName) {
-                return Place{adapter.index, adapter.address};
+                return Place{adapter.index, adapter.address, adapter.address};
             }
         }
     }
     error = "no interface named " + options.interfaceName;
     return std::nullopt;
+}
+
+// A device with an address outside the LAN's network answers from that address.
+std::optional<Place> FindPlace(const SimulatorOptions& options, std::string& error) {
+    auto place = FindInterface(options, error);
+    if (!place || options.source.empty()) {
+        return place;
+    }
+    const auto source = protocol::ParseIpv4(options.source);
+    if (!source || platform::InterfaceIndexOf(*source) != place->interfaceIndex) {
+        error = "--source " + options.source + " is not an address of the devices' interface";
+        return std::nullopt;
+    }
+    place->source = *source;
+    return place;
 }
 
 std::vector<DeviceFamily> FamiliesServed(const SimulatorOptions& options,
@@ -192,7 +208,9 @@ private:
             return;
         }
         const std::uint16_t port = protocol::Traits(entry.family).port;
-        if (received.sender.address == m_place.address && received.sender.port == port) {
+        const bool ours =
+            received.sender.address == m_place.address || received.sender.address == m_place.source;
+        if (ours && received.sender.port == port) {
             return; // its own broadcast heard back
         }
         const protocol::ByteView datagram(buffer.data(), received.size);
@@ -235,7 +253,7 @@ private:
         const auto now = Clock::now();
         while (!m_pending.empty() && m_pending.top().due <= now) {
             const PendingSend& send = m_pending.top();
-            const platform::SendVia via{m_place.interfaceIndex, m_place.address};
+            const platform::SendVia via{m_place.interfaceIndex, m_place.source};
             m_sockets[send.socketIndex].socket.SendTo(send.datagram, send.destination, via);
             m_pending.pop();
         }

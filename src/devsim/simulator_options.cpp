@@ -37,6 +37,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     where->add_option("--interface", options.interfaceName, "network interface, e.g. eth0");
     where->add_option("--address", options.address, "IPv4 address of a local interface");
     where->require_option(1);
+    app.add_option("--source", options.source,
+                   "answer from this address of the interface (it must already be there)");
     app.add_option("--records", options.recordsPath, "JSON file of further devices");
     app.add_option("--reply", reply, "answer by broadcast or unicast to the sender")
         ->check(CLI::IsMember({"broadcast", "unicast"}))

@@ -18,6 +18,7 @@ struct SimulatorOptions {
     std::size_t firstIndex = 0;
     std::string interfaceName; // one of these two says where the devices are
     std::string address;
+    std::string source; // answers carry this address of the interface; empty: its first
     std::string recordsPath;
     ReplyMode reply = ReplyMode::Broadcast;
     std::chrono::milliseconds delay{0};
