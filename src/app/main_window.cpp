@@ -4,6 +4,9 @@
 #include "adapters/adapter_profile.h"
 #include "adapters/adapter_query.h"
 #include "app/about_dlg.h"
+#include "diagnosis/explain.h"
+#include "diagnosis/kernel_counters.h"
+#include "diagnosis/report_text.h"
 #include "discovery/notification.h"
 #include "editor/addressing_boxes.h"
 #include "editor/control_ids.h"
@@ -207,8 +210,7 @@ void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families)
         return;
     }
     deviceList(ids::kDeviceList)->clearRows();
-    m_display.Cancel();
-    m_listening.reset();
+    ForgetFindOutcome();
     m_status->ShowFinding();
     m_settling = family;
     // The receiver is woken and joined at once; the waits keep their places after it.
@@ -227,12 +229,17 @@ void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families)
 void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
     m_settling.reset();
     const bool bound = m_engine.IsBound(family);
+    m_countersBefore = diagnosis::ReadKernelCounters();
     if (!m_engine.StartFind(family)) {
         return;
     }
     if (!bound) {
         m_status->ShowSendFailure(
             QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText()));
+        diagnosis::FamilyFind find;
+        find.family = family;
+        find.bound = false;
+        ExplainFind(family, find, false);
         return;
     }
     m_listening = family;
@@ -248,17 +255,60 @@ void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
     if (!editor::IsFamilyChecked(*this, family)) {
         return;
     }
-    const QString familyText = controlText(protocol::Traits(family).radioId);
     const int devices = deviceList(ids::kDeviceList)->rowCount();
+    diagnosis::FamilyFind find;
+    find.family = family;
+    find.devices = static_cast<std::size_t>(devices);
+    // Until the engine counts its own, the kernel's count of full receive queues stands in.
+    const auto after = diagnosis::ReadKernelCounters();
+    const std::uint64_t lost =
+        m_countersBefore && after
+            ? diagnosis::CounterRise(*m_countersBefore, *after).udpReceiveBufferErrors
+            : 0;
     if (devices > 0) {
-        m_status->ShowFound(devices, familyText, AdapterText());
+        ShowFound(family, devices);
+        if (lost > 0) {
+            m_status->ShowLostReplies(static_cast<int>(lost));
+            ExplainFind(family, find, false);
+        }
         return;
     }
+    const QString familyText = controlText(protocol::Traits(family).radioId);
     m_status->ShowHint(
         QStringLiteral("응답한 장비가 없습니다 — %1 · %2").arg(familyText, AdapterText()),
-        QStringLiteral("장비의 전원과 케이블, 고른 어댑터, 방화벽이 UDP %1 포트를 막는지 "
-                       "확인하세요.")
-            .arg(protocol::Traits(family).port));
+        QStringLiteral("원인을 살피는 중…"));
+    ExplainFind(family, find, true);
+}
+
+void CNimbraxDetectorNewDlg::ShowFound(DeviceFamily family, int devices) {
+    m_status->ShowFound(devices, controlText(protocol::Traits(family).radioId), AdapterText());
+}
+
+void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyFind find,
+                                         bool replaceText) {
+    diagnosis::FindObservation observation;
+    observation.families.push_back(find);
+    observation.before = m_countersBefore;
+    observation.after = diagnosis::ReadKernelCounters();
+    m_explainer.Explain(m_strAdapterIP, observation,
+                        [this, family, replaceText](const diagnosis::Report& report) {
+                            if (!editor::IsFamilyChecked(*this, family)) {
+                                return;
+                            }
+                            const QString details = ui::FromUtf8(diagnosis::RenderReportKo(report));
+                            const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
+                            if (replaceText && cause != nullptr) {
+                                m_status->ShowHint(ui::FromUtf8(cause->summaryKo), details);
+                            } else {
+                                m_status->ShowDetails(details);
+                            }
+                        });
+}
+
+void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
+    m_display.Cancel();
+    m_listening.reset();
+    m_explainer.Drop();
 }
 
 QString CNimbraxDetectorNewDlg::AdapterText() const {
@@ -283,8 +333,7 @@ void CNimbraxDetectorNewDlg::HoldForRefind(std::chrono::milliseconds delay) {
     m_heldFor = editor::CheckedFamily(*this);
     ArmRefindTimer(delay);
     const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(delay).count());
-    m_display.Cancel();
-    m_listening.reset();
+    ForgetFindOutcome();
     m_display.Start([this, seconds] { CountDown(seconds, seconds); });
 }
 
@@ -347,8 +396,10 @@ void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
     }
     editor::FillDeviceList(*this, family, m_engine.Table(family));
     platform::WriteDebugLine(FindReplyLine(family));
+    // After the find has listened, a late reply updates the count.
     if (m_listening != family && !m_heldFor) {
-        ShowFindOutcome(family);
+        m_explainer.Drop();
+        ShowFound(family, deviceList(ids::kDeviceList)->rowCount());
     }
 }
 
@@ -381,8 +432,7 @@ void CNimbraxDetectorNewDlg::SelectFamily(DeviceFamily family) {
     editor::SelectFamily(*this, family);
     // The list is another family's now, found by no find yet.
     if (!m_heldFor) {
-        m_display.Cancel();
-        m_listening.reset();
+        ForgetFindOutcome();
         m_status->Clear();
     }
 }
@@ -509,8 +559,7 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
         return;
     }
     EnumerateAdapters(address);
-    m_display.Cancel();
-    m_listening.reset();
+    ForgetFindOutcome();
     m_status->Clear();
     m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
     if (const auto failure = m_engine.RecreateFamilySockets()) {
@@ -542,7 +591,7 @@ void CNimbraxDetectorNewDlg::CloseSteps(std::chrono::milliseconds closeWait,
     m_closing = Closing::Running;
     m_refindTimer.stop();
     m_steps.Cancel();
-    m_display.Cancel();
+    ForgetFindOutcome();
     setEnabled(false);
     m_status->ShowClosing();
     m_steps.Start([this, closeWait, close = std::move(close)] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/find_explainer.h"
 #include "app/status_line.h"
 #include "app/step_sequencer.h"
 #include "app/window_services.h"
@@ -104,7 +105,13 @@ private:
     void FindSteps();
     void FindFamilySteps(std::vector<protocol::DeviceFamily> families);
     void StartFind(protocol::DeviceFamily family);
+    // Once the find has listened: how many answered, and what stands in the way when none did
+    // or replies were lost.
     void ShowFindOutcome(protocol::DeviceFamily family);
+    void ShowFound(protocol::DeviceFamily family, int devices);
+    void ExplainFind(protocol::DeviceFamily family, diagnosis::FamilyFind find, bool replaceText);
+    // The status line no longer speaks of the last find: a hold, another family or adapter.
+    void ForgetFindOutcome();
     // A command went out: saving waits until the window has looked again.
     void HoldForRefind(std::chrono::milliseconds delay);
     void CountDown(int holdSeconds, int secondsLeft);
@@ -143,6 +150,9 @@ private:
     std::optional<protocol::DeviceFamily> m_settling;
     // A find whose outcome the status line does not tell yet.
     std::optional<protocol::DeviceFamily> m_listening;
+    // The kernel's drop counters when the last find was sent.
+    std::optional<diagnosis::KernelCounters> m_countersBefore;
+    FindExplainer m_explainer;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
 };
 

@@ -60,6 +60,10 @@ void StatusLine::ShowHint(const QString& text, const QString& details) {
     Show(text, details);
 }
 
+void StatusLine::ShowDetails(const QString& details) {
+    setToolTip(m_text + QLatin1Char('\n') + details);
+}
+
 void StatusLine::ShowClosing() {
     Show(QStringLiteral("닫는 중…"));
 }

@@ -25,6 +25,8 @@ public:
     // A datagram that could not leave the PC, and why.
     void ShowSendFailure(const QString& reason);
     void ShowHint(const QString& text, const QString& details);
+    // More about what the line shows now, for its tool tip.
+    void ShowDetails(const QString& details);
     void ShowClosing();
     void Clear();
 

@@ -7,6 +7,7 @@
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
 #include "protocol/display_format.h"
+#include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
@@ -98,9 +99,24 @@ bool TakeScreenshots(const QString& directory) {
     window->ArmRefindTimer(0ms);
     QTest::qWait(50);
     harness.clock.RunAll();
+    // Nobody answers for UB3, and a rule of this PC's firewall would drop their replies.
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"nft", "add", "table", "inet", "nxshots"},
+          {"nft", "add", "chain", "inet", "nxshots", "input",
+           "{ type filter hook input priority 0 ; }"},
+          {"nft", "add", "rule", "inet", "nxshots", "input", "udp", "dport", "4734", "drop"}}) {
+        if (testing::RunCommand(command).exitCode != 0) {
+            return Fail("nft refused a rule");
+        }
+    }
     window->button(protocol::Traits(DeviceFamily::UB3).radioId)->click();
     window->button(ids::kFindButton)->click();
     harness.clock.RunAll();
+    if (!QTest::qWaitFor(
+            [&] { return window->statusLine().wholeText().startsWith(QStringLiteral("방화벽")); },
+            30000)) {
+        return Fail("the empty list's cause was not shown");
+    }
     return Shoot(*window, file("status-empty-list.png"));
 }
 

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -172,6 +173,7 @@ private slots:
     void strayAcknowledgementsCauseNoFind();
     void clicksWhileTheAcknowledgementPathRunsDoNothing();
     void statusLineTellsWhatTheWindowDoes();
+    void anEmptyListNamesWhatStandsInTheWay();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
     void twoRepliesRebuildTwiceAndDropTheSelection();
     void ubDeviceTakesItsSettingsBehindItsPassword();
@@ -458,15 +460,46 @@ void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
     QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
     QCOMPARE(status.wholeText(), finding);
 
-    // Nobody answers: the line says what to look at.
+    // Nobody answers, and nothing on this PC is in the way: the line says so, and its tool
+    // tip holds what was checked.
     window->button(Traits(DeviceFamily::UB3).radioId)->click();
     window->button(ids::kFindButton)->click();
     QCOMPARE(status.wholeText(), finding);
     harness.clock.Advance(2000ms);
-    QCOMPARE(status.wholeText(),
-             QStringLiteral("응답한 장비가 없습니다 — Nimbrax Eluk™ 2 · ") + adapter);
-    QVERIFY2(status.toolTip().contains(QStringLiteral("UDP 4734")), qPrintable(status.toolTip()));
+    const QString nobody = QStringLiteral("응답한 장비가 없습니다 — Nimbrax Eluk™ 2 · ") + adapter;
+    QCOMPARE(status.wholeText(), nobody);
+    QTRY_VERIFY2_WITH_TIMEOUT(status.toolTip().contains(QStringLiteral("UDP 4734")),
+                              qPrintable(status.toolTip()), kDeadlineMs);
+    QCOMPARE(status.wholeText(), nobody);
     QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void WindowLanTest::anEmptyListNamesWhatStandsInTheWay() {
+    // The UB3 devices answer, but a rule of this PC's firewall drops their replies.
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub3", "--count", "2"});
+    QVERIFY(devices);
+    const auto nft = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "nft");
+        return nimbrax::testing::RunCommand(words).exitCode == 0;
+    };
+    QVERIFY(nft({"add", "table", "inet", "nxwindow"}));
+    const auto removeTable = qScopeGuard([&] { nft({"delete", "table", "inet", "nxwindow"}); });
+    QVERIFY(nft(
+        {"add", "chain", "inet", "nxwindow", "input", "{ type filter hook input priority 0 ; }"}));
+    QVERIFY(nft({"add", "rule", "inet", "nxwindow", "input", "udp", "dport", "4734", "drop"}));
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    window->button(Traits(DeviceFamily::UB3).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::UB3), std::size_t{1}, kDeadlineMs);
+    harness.clock.Advance(2000ms);
+    const QString firewall = QStringLiteral("방화벽이 UDP 4734 포트로 오는 장치 응답을 막습니다");
+    QTRY_VERIFY2_WITH_TIMEOUT(window->statusLine().wholeText().startsWith(firewall),
+                              qPrintable(window->statusLine().wholeText()), kDeadlineMs);
+    QVERIFY(window->statusLine().toolTip().contains(QStringLiteral("udp dport 4734 drop")));
+    QCOMPARE(Rows(*window), 0);
 }
 
 void WindowLanTest::serverDevicesAreShownAndTakeTheirNewAddressing() {
