@@ -59,7 +59,7 @@ BareResult BareReceiver(DeviceFamily family, const testing::TestBed& bed,
     socket.Open();
     socket.BindToInterface(index);
     socket.Bind({platform::kAnyAddress, Traits(family).port});
-    socket.SetReceiveBuffer(4 << 20);
+    socket.GrowReceiveBuffer(4 << 20);
     socket.SetBroadcast(true);
     std::this_thread::sleep_for(kSettle);
     const auto sent = Clock::now();

@@ -23,20 +23,25 @@ std::string AdapterAddressOf(std::string_view itemText) {
                                                : std::string(itemText.substr(0, separator));
 }
 
-AdapterChoice ChooseAdapter(const std::vector<AdapterEntry>& adapters,
-                            std::string_view remembered) {
+AdapterChoice ChooseAdapter(const std::vector<AdapterEntry>& adapters, std::string_view remembered,
+                            std::string_view preferredInterface) {
     AdapterChoice choice;
+    bool preferredFound = false;
     for (std::size_t position = 0; position < adapters.size(); ++position) {
-        if (adapters[position].address == remembered) {
+        const AdapterEntry& adapter = adapters[position];
+        if (adapter.address == remembered && !preferredFound) {
             choice.selected = position;
+            preferredFound =
+                !preferredInterface.empty() && adapter.description == preferredInterface;
         }
-        choice.items.push_back(AdapterItemText(adapters[position]));
+        choice.items.push_back(AdapterItemText(adapter));
     }
     if (!choice.selected && !adapters.empty()) {
         choice.selected = 0;
     }
     if (choice.selected) {
         choice.adapterIp = adapters[*choice.selected].address;
+        choice.adapterInterface = adapters[*choice.selected].description;
     }
     return choice;
 }

@@ -27,10 +27,13 @@ struct AdapterChoice {
     std::vector<std::string> items;
     std::optional<std::size_t> selected; // none only when there are no items
     std::string adapterIp;               // empty when no adapter is listed
+    std::string adapterInterface;        // the selected adapter's interface name
 };
 
-// Selects the adapter whose address equals the remembered text exactly (the last one when
-// several do), else the first adapter.
-AdapterChoice ChooseAdapter(const std::vector<AdapterEntry>& adapters, std::string_view remembered);
+// Selects the adapter whose address equals the remembered text exactly, else the first
+// adapter. When several hold the address: the one of the preferred interface (the item the
+// user picked), else the last one.
+AdapterChoice ChooseAdapter(const std::vector<AdapterEntry>& adapters, std::string_view remembered,
+                            std::string_view preferredInterface = {});
 
 } // namespace nimbrax::adapters

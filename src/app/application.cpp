@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/settings_profile.h"
 #include "app/step_clock.h"
+#include "platform/debug_output.h"
 #include "platform/single_instance_lock.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -15,6 +16,8 @@
 
 namespace nimbrax::app {
 namespace {
+
+constexpr int kAlreadyRunningString = 107;
 
 // Qt would end with a terse fatal error and a core dump; say what is missing instead.
 bool HasDisplay() {
@@ -29,9 +32,15 @@ bool HasDisplay() {
 
 int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
     const platform::SingleInstanceLock instanceLock(instanceLockName);
-    if (!instanceLock.acquired()) {
-        services.messageBoxes.showString(nullptr, 107);
+    using LockState = platform::SingleInstanceLock::State;
+    if (instanceLock.state() == LockState::HeldByAnotherCopy) {
+        services.messageBoxes.showString(nullptr, kAlreadyRunningString);
         return kAlreadyRunning;
+    }
+    // A lock that cannot even be tried says nothing about another copy: start without it.
+    if (instanceLock.state() == LockState::Unavailable) {
+        platform::WriteDebugLine("Single-instance lock not taken, starting anyway: " +
+                                 instanceLock.problem());
     }
     CNimbraxDetectorNewDlg window(services);
     window.OnInitDialog();

@@ -33,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <cstring>
 
 namespace nimbrax::app {
 namespace {
@@ -142,7 +143,7 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
     }
     m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
     EnumerateAdapters(m_strAdapterIP);
-    m_engine.BindFamilySockets(m_strAdapterIP);
+    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
     platform::WriteDebugLine("22222");
     for (int id : ids::kWifiSetControls) {
         setControlEnabled(id, false);
@@ -227,18 +228,19 @@ void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families)
 }
 
 void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
+    using Outcome = discovery::SendResult::Outcome;
     m_settling.reset();
-    const bool bound = m_engine.IsBound(family);
     m_countersBefore = diagnosis::ReadKernelCounters();
-    if (!m_engine.StartFind(family)) {
+    const discovery::SendResult sent = m_engine.StartFind(family);
+    if (sent.outcome == Outcome::NoSocket) {
         return;
     }
-    if (!bound) {
-        m_status->ShowSendFailure(
-            QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText()));
+    if (!sent) {
+        m_status->ShowSendFailure(SendFailureReason(sent));
         diagnosis::FamilyFind find;
         find.family = family;
-        find.bound = false;
+        find.bound = sent.outcome == Outcome::SendFailed;
+        find.sendFailed = sent.outcome == Outcome::SendFailed;
         ExplainFind(family, find, false);
         return;
     }
@@ -251,20 +253,33 @@ void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
     });
 }
 
+QString CNimbraxDetectorNewDlg::SendFailureReason(const discovery::SendResult& sent) const {
+    using Outcome = discovery::SendResult::Outcome;
+    switch (sent.outcome) {
+    case Outcome::AdapterGone:
+        return QStringLiteral("어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요")
+            .arg(AdapterText());
+    case Outcome::SendFailed:
+        return QStringLiteral("시스템이 찾기 명령을 거부했습니다 (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(sent.error)));
+    case Outcome::NotBound:
+    case Outcome::NoSocket:
+    case Outcome::Sent:
+        break;
+    }
+    return QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText());
+}
+
 void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
     if (!editor::IsFamilyChecked(*this, family)) {
         return;
     }
     const int devices = deviceList(ids::kDeviceList)->rowCount();
+    const std::uint32_t lost = m_engine.LostReplies(family);
     diagnosis::FamilyFind find;
     find.family = family;
     find.devices = static_cast<std::size_t>(devices);
-    // Until the engine counts its own, the kernel's count of full receive queues stands in.
-    const auto after = diagnosis::ReadKernelCounters();
-    const std::uint64_t lost =
-        m_countersBefore && after
-            ? diagnosis::CounterRise(*m_countersBefore, *after).udpReceiveBufferErrors
-            : 0;
+    find.lostReplies = lost;
     if (devices > 0) {
         ShowFound(family, devices);
         if (lost > 0) {
@@ -400,6 +415,7 @@ void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
     if (m_listening != family && !m_heldFor) {
         m_explainer.Drop();
         ShowFound(family, deviceList(ids::kDeviceList)->rowCount());
+        m_status->ShowLostReplies(static_cast<int>(m_engine.LostReplies(family)));
     }
 }
 
@@ -489,10 +505,12 @@ void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
 // --- saving ---------------------------------------------------------------------------------
 
 editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
-    return {*this, m_engine, m_services.messageBoxes, m_services.dialogRunner,
-            [this](std::chrono::milliseconds delay) {
-                HoldForRefind(delay);
-            }};
+    return {*this,
+            m_engine,
+            m_services.messageBoxes,
+            m_services.dialogRunner,
+            [this](std::chrono::milliseconds delay) { HoldForRefind(delay); },
+            SelectedOrigin()};
 }
 
 // Saves and password changes are steps too: a find asked for while their prompt is open (the
@@ -527,6 +545,14 @@ std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const
     return record.empty() ? std::nullopt : std::optional(record);
 }
 
+std::optional<discovery::ReplyOrigin> CNimbraxDetectorNewDlg::SelectedOrigin() const {
+    const auto family = editor::CheckedFamily(*this);
+    if (!family || m_nSelectedItem < 0) {
+        return std::nullopt;
+    }
+    return m_engine.Table(*family).origin(static_cast<std::size_t>(m_nSelectedItem));
+}
+
 std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWiredAddressing() const {
     const auto record = SelectedRecord();
     return record ? editor::WiredAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
@@ -539,33 +565,38 @@ std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWifiAddressing
 
 // --- adapters -------------------------------------------------------------------------------
 
-void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered) {
+void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
+                                               const std::string& pickedInterface) {
     QComboBox* combo = comboBox(ids::kAdapterCombo);
     combo->clear();
     const auto adapters = m_services.adapterQuery.ListAdapters();
-    const adapters::AdapterChoice choice = adapters::ChooseAdapter(
-        adapters.value_or(std::vector<adapters::AdapterEntry>{}), remembered);
+    const auto listed = adapters.value_or(std::vector<adapters::AdapterEntry>{});
+    const adapters::AdapterChoice choice =
+        adapters::ChooseAdapter(listed, remembered, pickedInterface);
     for (std::size_t i = 0; i < choice.items.size(); ++i) {
-        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]));
+        // The item names its interface: two interfaces may hold the same address.
+        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]),
+                          ui::FromUtf8(listed[i].description));
     }
     combo->setCurrentIndex(static_cast<int>(choice.selected.value_or(0)));
     m_strAdapterIP = choice.adapterIp;
+    m_strAdapterInterface = choice.adapterInterface;
 }
 
 void CNimbraxDetectorNewDlg::ChangeAdapter() {
-    const std::string address =
-        adapters::AdapterAddressOf(comboBox(ids::kAdapterCombo)->currentText().toStdString());
+    const QComboBox* combo = comboBox(ids::kAdapterCombo);
+    const std::string address = adapters::AdapterAddressOf(combo->currentText().toStdString());
     if (address.empty()) {
         return;
     }
-    EnumerateAdapters(address);
+    EnumerateAdapters(address, combo->currentData().toString().toStdString());
     ForgetFindOutcome();
     m_status->Clear();
     m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
     }
-    m_engine.BindFamilySockets(m_strAdapterIP);
+    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
 }
 
 // --- closing --------------------------------------------------------------------------------

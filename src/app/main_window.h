@@ -5,7 +5,7 @@
 #include "app/step_sequencer.h"
 #include "app/window_services.h"
 #include "discovery/discovery_engine.h"
-#include "editor/form_snapshot.h"
+#include "editor/filled_form.h"
 #include "editor/record_addressing.h"
 #include "editor/write_context.h"
 #include "protocol/device_family.h"
@@ -67,8 +67,9 @@ public:
     // The password change button, for the selected I/O device.
     void ChangeDevicePassword();
 
-    // Lists the adapters again and selects the remembered one, or the first.
-    void EnumerateAdapters(const std::string& remembered);
+    // Lists the adapters again and selects the remembered one, or the first; of several
+    // with the remembered address, the picked interface's, else the last.
+    void EnumerateAdapters(const std::string& remembered, const std::string& pickedInterface = {});
     // The user picked an adapter: remember it and move every family socket to it.
     void ChangeAdapter();
 
@@ -78,6 +79,7 @@ public:
 
     const StatusLine& statusLine() const { return *m_status; }
     const std::string& adapterIp() const { return m_strAdapterIP; }
+    const std::string& adapterInterface() const { return m_strAdapterInterface; }
     int selectedItem() const { return m_nSelectedItem; }
     discovery::DiscoveryEngine& engine() { return m_engine; }
 
@@ -109,6 +111,7 @@ private:
     // or replies were lost.
     void ShowFindOutcome(protocol::DeviceFamily family);
     void ShowFound(protocol::DeviceFamily family, int devices);
+    QString SendFailureReason(const discovery::SendResult& sent) const;
     void ExplainFind(protocol::DeviceFamily family, diagnosis::FamilyFind find, bool replaceText);
     // The status line no longer speaks of the last find: a hold, another family or adapter.
     void ForgetFindOutcome();
@@ -122,6 +125,7 @@ private:
     void OnDeviceItemChanged(int row);
     editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
+    std::optional<discovery::ReplyOrigin> SelectedOrigin() const;
     std::optional<editor::Addressing> SelectedWiredAddressing() const;
     std::optional<editor::Addressing> SelectedWifiAddressing() const;
     void OnCloseButton();
@@ -130,10 +134,12 @@ private:
 
     WindowServices m_services;
     std::string m_strAdapterIP;
+    std::string m_strAdapterInterface; // the selected item's interface name
     int m_nSelectedItem = -1;
     bool m_bItemSelected = false;
-    // The server form as it was filled, to tell whether a save changes anything.
-    editor::FormSnapshot m_formSnapshot;
+    // What the form was filled with: whether a server save changes anything, which I/O texts
+    // go back as the device reported them.
+    editor::FilledForm m_formSnapshot;
     // Per family: a list rebuild is posted and not yet run. A burst of replies posts one.
     std::array<std::atomic<bool>, 4> m_listRebuildPosted{};
     discovery::DiscoveryEngine m_engine;

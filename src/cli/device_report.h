@@ -1,10 +1,12 @@
 #pragma once
 
+#include "discovery/device_table.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,9 +15,17 @@
 namespace nimbrax::cli {
 
 struct FoundDevice {
+    FoundDevice(std::string adapterIp, protocol::DeviceFamily deviceFamily,
+                std::vector<protocol::Byte> reply, const discovery::ReplyOrigin& arrival = {})
+        : adapter(std::move(adapterIp))
+        , family(deviceFamily)
+        , record(std::move(reply))
+        , origin(arrival) {}
+
     std::string adapter; // the adapter address it answered on
     protocol::DeviceFamily family;
     std::vector<protocol::Byte> record; // the find reply as received
+    discovery::ReplyOrigin origin;      // where it came in: commands for it leave there
 };
 
 using FieldValue = std::variant<std::string, std::int64_t, bool>;

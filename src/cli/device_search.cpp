@@ -38,6 +38,7 @@ std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp
 
 std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
     std::vector<FoundDevice> devices;
+    m_lostReplies = 0;
     const std::size_t keyOffset = Traits(m_family).keyOffset;
     auto known = [&](const std::string& adapter, ByteView record) {
         return std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
@@ -55,12 +56,16 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
         }
         std::this_thread::sleep_for(wait);
         for (Adapter& adapter : m_adapters) {
+            m_lostReplies += adapter.engine->LostReplies(m_family);
             const discovery::DeviceTable& table = adapter.engine->Table(m_family);
             const std::size_t count = table.count();
             for (std::size_t i = 0; i < count; ++i) {
                 const ByteView record = table.record(i);
                 if (!known(adapter.ip, record)) {
-                    devices.push_back({adapter.ip, m_family, {record.begin(), record.end()}});
+                    devices.push_back({adapter.ip,
+                                       m_family,
+                                       {record.begin(), record.end()},
+                                       table.origin(i).value_or(discovery::ReplyOrigin{})});
                 }
             }
         }
@@ -80,14 +85,14 @@ std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
     return std::nullopt;
 }
 
-bool DeviceSearch::Send(const std::string& adapterIp, ByteView datagram) {
+discovery::SendResult DeviceSearch::Send(const FoundDevice& device, ByteView datagram) {
     m_acknowledgements->store(0);
     for (Adapter& adapter : m_adapters) {
-        if (adapter.ip == adapterIp) {
-            return adapter.engine->BroadcastToFamily(m_family, datagram);
+        if (adapter.ip == device.adapter) {
+            return adapter.engine->SendToDevice(m_family, device.origin, datagram);
         }
     }
-    return false;
+    return {discovery::SendResult::Outcome::NotBound};
 }
 
 bool DeviceSearch::WaitForServerAcknowledgement(std::chrono::milliseconds limit) {

@@ -25,12 +25,14 @@ public:
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
     // by MAC (per adapter), keeping the first reply of each.
     std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds);
+    // Replies the adapters' receive queues could not hold during the last Find, every round.
+    std::uint64_t lostReplies() const { return m_lostReplies; }
     // The device with this MAC on any adapter.
     std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
                                        std::chrono::milliseconds wait);
 
-    // Sends a command on the adapter the device answered on.
-    bool Send(const std::string& adapterIp, protocol::ByteView datagram);
+    // Sends a command on the adapter and interface the device answered on.
+    discovery::SendResult Send(const FoundDevice& device, protocol::ByteView datagram);
     // Waits up to `limit` for a server-family acknowledgement; true when one came.
     bool WaitForServerAcknowledgement(std::chrono::milliseconds limit);
 
@@ -43,6 +45,7 @@ private:
     protocol::DeviceFamily m_family;
     Progress m_progress;
     std::vector<Adapter> m_adapters;
+    std::uint64_t m_lostReplies = 0;
     std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
 };
 

@@ -10,10 +10,11 @@ int RunFind(const CommandContext& context, int rounds, OutputFormat format) {
         return *code;
     }
     const auto before = diagnosis::ReadKernelCounters();
-    const auto devices = std::get<DeviceSearch>(opened).Find(context.wait, rounds);
+    DeviceSearch& search = std::get<DeviceSearch>(opened);
+    const auto devices = search.Find(context.wait, rounds);
     const auto after = diagnosis::ReadKernelCounters();
     context.out << RenderDevices(devices, format);
-    PrintFindHint(context, devices.size(), before, after);
+    PrintFindHint(context, devices.size(), search.lostReplies(), before, after);
     return kExitOk;
 }
 

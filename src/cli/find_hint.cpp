@@ -6,18 +6,18 @@
 namespace nimbrax::cli {
 
 void PrintFindHint(const CommandContext& context, std::size_t devicesListed,
+                   std::uint64_t lostReplies,
                    const std::optional<diagnosis::KernelCounters>& before,
                    const std::optional<diagnosis::KernelCounters>& after) {
     diagnosis::FindObservation find;
     find.before = before;
     find.after = after;
-    // DeviceSearch does not yet pass on the engine's lost replies: the kernel's count stands in.
     diagnosis::FamilyFind family;
     family.family = context.family;
     family.devices = devicesListed;
+    family.lostReplies = lostReplies;
     find.families.push_back(family);
-    const auto rise = find.Rise();
-    const bool lost = rise && rise->udpReceiveBufferErrors > 0;
+    const bool lost = lostReplies > 0;
     if (devicesListed > 0 && !lost) {
         return;
     }

@@ -57,19 +57,22 @@ std::optional<Refusal> MergeUbSettings(UbSettings& s, const std::vector<Byte>& r
     s.dhcp = o.dhcp.value_or(r.dhcp() == 1);
     s.mode = o.mode.value_or(r.mode());
     s.password = r.passwordBytes();
-    s.name = o.name.value_or(ReportedText(record, ub_layout::kName, std::move(reportedName)));
-    s.relayAddress =
+    const std::string name =
+        o.name.value_or(ReportedText(record, ub_layout::kName, std::move(reportedName)));
+    const std::string relayAddress =
         o.relayAddress.value_or(ReportedText(record, ub_layout::kRelayAddress, r.relayAddress()));
-    if (s.name.empty()) {
+    if (name.empty()) {
         return Refusal{"the name is empty: give --name"};
     }
-    if (s.relayAddress.empty()) {
+    if (relayAddress.empty()) {
         return Refusal{"the relay address is empty: give --relay"};
     }
-    if (!IsValidRelayAddressInput(s.relayAddress)) {
-        return Refusal{"the relay address '" + s.relayAddress +
+    if (!IsValidRelayAddressInput(relayAddress)) {
+        return Refusal{"the relay address '" + relayAddress +
                        "' is neither a dotted IPv4 address nor a host name"};
     }
+    s.name = name;
+    s.relayAddress = relayAddress;
     if (o.port) {
         const auto port = ReadPortInput(*o.port);
         if (!port) {

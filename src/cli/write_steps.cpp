@@ -34,7 +34,7 @@ int SendAndVerify(const CommandContext& context, DeviceSearch& search, const Wri
         context.out << FormatHex(command) << "\n";
         return kExitOk;
     }
-    if (!search.Send(device.adapter, command)) {
+    if (!search.Send(device, command)) {
         context.err << "error: the command could not be sent from " << device.adapter << "\n";
         return kExitFailure;
     }

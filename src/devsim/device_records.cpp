@@ -76,6 +76,51 @@ std::optional<std::string> EncodeWhole(const std::string& text, std::size_t fiel
     return back == text ? encoded : std::nullopt;
 }
 
+std::vector<Byte> HexBytes(const std::string& text) {
+    std::vector<Byte> bytes;
+    int high = -1;
+    for (char c : text) {
+        if (c == ' ') {
+            continue;
+        }
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            throw RecordError("\"hex\": not hexadecimal digits");
+        }
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<Byte>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    if (high >= 0) {
+        throw RecordError("\"hex\": odd number of digits");
+    }
+    return bytes;
+}
+
+// A text field given as {"hex": "..."}: the field's bytes as they are, for texts that do not
+// decode (the rest of the field is zero).
+void WriteTextBytes(std::vector<Byte>& reply, const FieldRule& rule, const json& value) {
+    const auto fail = [&](std::string_view what) {
+        throw RecordError("\"" + std::string(rule.key) + "\": " + std::string(what));
+    };
+    if (value.size() != 1 || !value.contains("hex") || !value["hex"].is_string()) {
+        fail("an object here takes only \"hex\"");
+    }
+    const std::vector<Byte> bytes = HexBytes(value["hex"].get<std::string>());
+    if (bytes.size() > rule.span.size) {
+        fail("does not fit its field");
+    }
+    std::fill_n(reply.begin() + static_cast<std::ptrdiff_t>(rule.span.offset), rule.span.size,
+                Byte{0});
+    protocol::WriteBytes(reply, rule.span, bytes);
+}
+
 void WriteValue(std::vector<Byte>& reply, const FieldRule& rule, const json& value) {
     const auto fail = [&](std::string_view what) {
         throw RecordError("\"" + std::string(rule.key) + "\": " + std::string(what));
@@ -122,6 +167,10 @@ void WriteValue(std::vector<Byte>& reply, const FieldRule& rule, const json& val
     }
     case Kind::AnsiText:
     case Kind::Utf8Text: {
+        if (value.is_object()) {
+            WriteTextBytes(reply, rule, value);
+            return;
+        }
         if (!value.is_string()) {
             fail("not a text");
         }
@@ -136,33 +185,6 @@ void WriteValue(std::vector<Byte>& reply, const FieldRule& rule, const json& val
         return;
     }
     }
-}
-
-std::vector<Byte> HexBytes(const std::string& text) {
-    std::vector<Byte> bytes;
-    int high = -1;
-    for (char c : text) {
-        if (c == ' ') {
-            continue;
-        }
-        const int digit = c >= '0' && c <= '9'   ? c - '0'
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                 : -1;
-        if (digit < 0) {
-            throw RecordError("\"hex\": not hexadecimal digits");
-        }
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(static_cast<Byte>(high * 16 + digit));
-            high = -1;
-        }
-    }
-    if (high >= 0) {
-        throw RecordError("\"hex\": odd number of digits");
-    }
-    return bytes;
 }
 
 SimulatedDevice ParseDevice(const json& entry, std::size_t position) {

@@ -16,7 +16,8 @@ struct LoadedRecords {
 // A JSON array of devices. Each entry names its "family" and either "hex" (a reply sent
 // byte for byte, any length) or overrides of the deterministic device "index" (default: its
 // position in the file): "mac", "ip", "netmask", "gateway", "dhcp", "name", "password",
-// "relayAddress", "relayPort", "mode", "group", "deviceType", "wifiPresent".
+// "relayAddress", "relayPort", "mode", "group", "deviceType", "wifiPresent". A text field
+// may be given as {"hex": "..."}: its bytes as they are.
 LoadedRecords ParseRecords(std::string_view json);
 LoadedRecords LoadRecordsFile(const std::string& path);
 

@@ -22,6 +22,8 @@ namespace nimbrax::devsim {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int kReceiveBufferBytes = 4 << 20;
 using protocol::Byte;
 using protocol::DeviceFamily;
 
@@ -152,6 +154,9 @@ private:
                           << std::strerror(error) << "\n";
                 return false;
             }
+            // Its own broadcast replies come back to it: a burst of hundreds would fill the
+            // default queue, and the next command, a find say, would be dropped behind them.
+            socket.GrowReceiveBuffer(kReceiveBufferBytes);
             m_sockets.push_back({family, std::move(socket)});
         }
         return true;

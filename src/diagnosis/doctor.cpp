@@ -7,6 +7,7 @@
 #include "protocol/display_format.h"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 
 namespace nimbrax::diagnosis {
@@ -35,20 +36,23 @@ FindObservation ProbeFind(const AdapterState& adapter, const DoctorRequest& requ
         engine.BindFamilySockets(protocol::FormatIpv4(adapter.address));
     }
     find.before = ReadKernelCounters();
+    std::array<bool, 4> sent{};
     for (protocol::DeviceFamily family : request.families) {
         if (engine.IsBound(family)) {
-            engine.StartFind(family);
+            sent[protocol::FamilyIndex(family)] = static_cast<bool>(engine.StartFind(family));
         }
     }
     std::this_thread::sleep_for(request.wait);
     find.after = ReadKernelCounters();
     for (protocol::DeviceFamily family : request.families) {
-        // The engine does not yet tell its lost replies or a failed send: lostReplies and
-        // sendFailed stay unset, and the kernel's counters stand in for the first.
         FamilyFind result;
         result.family = family;
         result.bound = engine.IsBound(family);
+        result.sendFailed = result.bound && !sent[protocol::FamilyIndex(family)];
         result.devices = engine.Table(family).count();
+        if (result.bound) {
+            result.lostReplies = engine.LostReplies(family);
+        }
         find.families.push_back(result);
     }
     return find;

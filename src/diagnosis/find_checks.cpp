@@ -55,7 +55,7 @@ Finding LostReplies(const FindObservation& find, const std::optional<KernelCount
             engineLost += *family.lostReplies;
             if (*family.lostReplies > 0) {
                 evidence.push_back(Key(family.family) + " socket: " + Replies(*family.lostReplies) +
-                                   " dropped on a full queue (SO_RXQ_OVFL)");
+                                   " dropped on a full queue");
             }
         }
     }

@@ -19,7 +19,7 @@ struct FamilyFind {
     bool sendFailed = false; // the find command did not leave the PC
     std::size_t devices = 0; // devices listed
     // Replies the family socket dropped because its queue was full, as the engine counts
-    // them (SO_RXQ_OVFL); none where the engine does not tell.
+    // them (the kernel's drop count of the socket); none where the engine does not tell.
     std::optional<std::uint64_t> lostReplies;
 };
 

@@ -18,13 +18,21 @@ DeviceTable::DeviceTable(std::size_t recordSize, std::size_t keyOffset, std::siz
     , m_keyOffset(keyOffset)
     , m_slots(slots)
     , m_maxRecords(std::min(maxRecords, slots))
-    , m_records(std::make_unique<Byte[]>(recordSize * slots)) {}
+    , m_records(std::make_unique<Byte[]>(recordSize * slots))
+    , m_origins(std::make_unique<ReplyOrigin[]>(slots)) {}
 
 ByteView DeviceTable::record(std::size_t index) const {
     if (index >= count()) {
         return {};
     }
     return {m_records.get() + index * m_recordSize, m_recordSize};
+}
+
+std::optional<ReplyOrigin> DeviceTable::origin(std::size_t index) const {
+    if (index >= count()) {
+        return std::nullopt;
+    }
+    return m_origins[index];
 }
 
 std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
@@ -34,7 +42,7 @@ std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
     return {m_records.get() + index * m_recordSize, m_recordSize};
 }
 
-StoreOutcome DeviceTable::Store(ByteView reply) {
+StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
     constexpr std::size_t kKeySize = 6;
     if (reply.size() != m_recordSize) {
         return StoreOutcome::Rejected;
@@ -52,12 +60,14 @@ StoreOutcome DeviceTable::Store(ByteView reply) {
         return StoreOutcome::Full;
     }
     std::memcpy(m_records.get() + stored * m_recordSize, reply.data(), m_recordSize);
+    m_origins[stored] = origin;
     m_count.store(stored + 1, std::memory_order_release);
     return StoreOutcome::Stored;
 }
 
 void DeviceTable::Clear() {
     std::fill_n(m_records.get(), m_recordSize * m_slots, Byte{0});
+    std::fill_n(m_origins.get(), m_slots, ReplyOrigin{});
     m_count.store(0, std::memory_order_release);
 }
 

@@ -4,7 +4,9 @@
 #include "platform/adapter_query.h"
 #include "platform/debug_output.h"
 #include "protocol/datagram_classifier.h"
+#include "protocol/display_format.h"
 
+#include <cerrno>
 #include <net/if.h>
 #include <string>
 #include <vector>
@@ -31,6 +33,11 @@ std::vector<platform::SendVia> EveryBroadcastInterface() {
 }
 
 constexpr int kReceiveBufferBytes = 4 << 20;
+
+SendResult SendOutcomeOf(int error) {
+    return error == 0 ? SendResult{SendResult::Outcome::Sent}
+                      : SendResult{SendResult::Outcome::SendFailed, error};
+}
 
 } // namespace
 
@@ -63,12 +70,14 @@ std::optional<SocketFailure> DiscoveryEngine::Startup() {
     return std::nullopt;
 }
 
-void DiscoveryEngine::BindFamilySockets(std::string_view adapterText) {
+void DiscoveryEngine::BindFamilySockets(std::string_view adapterText,
+                                        std::string_view interfaceName) {
     const std::optional<protocol::Ipv4Address> address = BindAddressOf(adapterText);
     std::optional<unsigned> interfaceIndex;
     bool usable = address.has_value();
     if (usable && *address != platform::kAnyAddress) {
-        interfaceIndex = platform::InterfaceIndexOf(*address);
+        // Several interfaces may hold the address: the one the chosen adapter names wins.
+        interfaceIndex = platform::InterfaceIndexOf(*address, interfaceName);
         usable = interfaceIndex.has_value(); // an address of no local interface binds nowhere
     }
     for (DeviceFamily family : protocol::kFamilyOrder) {
@@ -96,12 +105,15 @@ bool DiscoveryEngine::BindFamily(FamilyState& state, std::uint16_t port,
     if (state.socket.Bind({platform::kAnyAddress, port}) != 0) {
         return false;
     }
+    // Each reply remembers its interface, so that commands for its device leave there only.
+    state.socket.ReportArrival();
     // Hundreds of devices answer a find within milliseconds; the default queue holds about
     // 160 replies, so the rest would be dropped before the receiver runs. Best effort.
-    state.socket.SetReceiveBuffer(kReceiveBufferBytes);
+    state.receiveQueueBytes = state.socket.GrowReceiveBuffer(kReceiveBufferBytes);
     state.bound = true;
     if (interfaceIndex) {
         state.via = platform::SendVia{*interfaceIndex, address};
+        state.interfaceName = platform::InterfaceNameOf(*interfaceIndex).value_or("");
     }
     return true;
 }
@@ -126,30 +138,64 @@ void DiscoveryEngine::CloseFamily(FamilyState& state) {
     state.socket.Close();
     state.bound = false;
     state.via.reset();
+    state.interfaceName.clear();
+    state.receiveQueueBytes = 0;
+    state.dropsAtFindStart = 0;
 }
 
-bool DiscoveryEngine::BroadcastToFamily(DeviceFamily family, protocol::ByteView datagram) {
+SendResult DiscoveryEngine::BroadcastToFamily(DeviceFamily family, protocol::ByteView datagram) {
     FamilyState& state = State(family);
+    if (!state.socket.isOpen()) {
+        return {SendResult::Outcome::NoSocket};
+    }
     if (!state.bound) {
-        return false;
+        return {SendResult::Outcome::NotBound};
     }
     state.socket.SetBroadcast(true);
     const platform::Endpoint destination{platform::kLimitedBroadcast, Traits(family).port};
     if (state.via) {
-        return state.socket.SendTo(datagram, destination, *state.via) == 0;
+        if (IsInterfaceGone(state)) {
+            return {SendResult::Outcome::AdapterGone};
+        }
+        return SendOutcomeOf(state.socket.SendTo(datagram, destination, *state.via));
     }
-    // The every-address adapter hears every LAN, so it speaks to every LAN too.
-    bool sent = false;
+    // The every-address adapter hears every LAN, so its finds go to every LAN too.
+    SendResult result = SendOutcomeOf(ENETUNREACH);
     for (const platform::SendVia& via : EveryBroadcastInterface()) {
-        sent = state.socket.SendTo(datagram, destination, via) == 0 || sent;
+        const SendResult sent = SendOutcomeOf(state.socket.SendTo(datagram, destination, via));
+        if (sent || !result) {
+            result = sent;
+        }
     }
-    return sent;
+    return result;
 }
 
-bool DiscoveryEngine::FindDevices(DeviceFamily family) {
+SendResult DiscoveryEngine::SendToDevice(DeviceFamily family, const ReplyOrigin& origin,
+                                         protocol::ByteView datagram) {
     FamilyState& state = State(family);
     if (!state.socket.isOpen()) {
-        return false;
+        return {SendResult::Outcome::NoSocket};
+    }
+    if (!state.bound) {
+        return {SendResult::Outcome::NotBound};
+    }
+    if (state.via) {
+        // A socket tied to the adapter's interface heard the device there and nowhere else.
+        return BroadcastToFamily(family, datagram);
+    }
+    if (origin.interfaceIndex == 0) {
+        return SendOutcomeOf(ENODEV);
+    }
+    state.socket.SetBroadcast(true);
+    const platform::Endpoint destination{platform::kLimitedBroadcast, Traits(family).port};
+    return SendOutcomeOf(state.socket.SendTo(
+        datagram, destination, platform::SendVia{origin.interfaceIndex, origin.localAddress}));
+}
+
+SendResult DiscoveryEngine::FindDevices(DeviceFamily family) {
+    FamilyState& state = State(family);
+    if (!state.socket.isOpen()) {
+        return {SendResult::Outcome::NoSocket};
     }
     if (state.receiver) {
         StopReceiver(family, kFindStopWait);
@@ -158,25 +204,66 @@ bool DiscoveryEngine::FindDevices(DeviceFamily family) {
     return StartFind(family);
 }
 
-bool DiscoveryEngine::StartFind(DeviceFamily family) {
+SendResult DiscoveryEngine::StartFind(DeviceFamily family) {
     FamilyState& state = State(family);
     if (!state.socket.isOpen()) {
-        return false;
+        return {SendResult::Outcome::NoSocket};
     }
     // A receiver still running here would store into the table being zeroed: it ends first.
     state.receiver.reset();
     // On this thread, before the new receiver exists: no reader or writer races the zeroing.
     state.table.Clear();
+    if (const std::optional<SendResult> stopped = FollowAdapterInterface(family)) {
+        return *stopped;
+    }
+    state.dropsAtFindStart = state.socket.DroppedDatagrams().value_or(0);
     state.receiver = std::make_unique<Receiver>(family, state.socket, state.table, m_notify);
     const bool server = family == DeviceFamily::Server;
     if (server) {
         platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............");
     }
-    BroadcastToFamily(family, protocol::FindCommand(family));
+    const SendResult sent = BroadcastToFamily(family, protocol::FindCommand(family));
     if (server) {
         platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............2");
     }
-    return true;
+    return sent;
+}
+
+bool DiscoveryEngine::IsInterfaceGone(const FamilyState& state) const {
+    // A deleted interface's index is not handed out again at once; a re-created interface
+    // comes back under a new one.
+    return state.via && platform::InterfaceNameOf(state.via->interfaceIndex) != state.interfaceName;
+}
+
+std::optional<SendResult> DiscoveryEngine::FollowAdapterInterface(DeviceFamily family) {
+    FamilyState& state = State(family);
+    if (!IsInterfaceGone(state)) {
+        return std::nullopt;
+    }
+    const platform::SendVia old = *state.via;
+    const std::string name = state.interfaceName;
+    const std::string adapter = protocol::FormatIpv4(old.source) + " " + name;
+    const std::optional<unsigned> now = platform::InterfaceIndexOf(old.source, name);
+    if (!now) {
+        platform::WriteDebugLine("HHHHHHHHHHHHH Adapter gone............. " + adapter);
+        return SendResult{SendResult::Outcome::AdapterGone};
+    }
+    // The socket is tied to the dead interface and keeps its port: a fresh one takes both.
+    if (const int error = state.socket.Open()) {
+        CloseFamily(state);
+        return SendResult{SendResult::Outcome::NoSocket, error};
+    }
+    state.bound = false;
+    state.via.reset();
+    if (!BindFamily(state, Traits(family).port, now, old.source)) {
+        // Tried again at the next find.
+        state.via = old;
+        state.interfaceName = name;
+        platform::WriteDebugLine("HHHHHHHHHHHHH Rebind Error............. " + adapter);
+        return SendResult{SendResult::Outcome::NotBound};
+    }
+    platform::WriteDebugLine("HHHHHHHHHHHHH Rebind Success............. " + adapter);
+    return std::nullopt;
 }
 
 void DiscoveryEngine::StopReceiver(DeviceFamily family, std::chrono::milliseconds wait) {
@@ -217,6 +304,20 @@ bool DiscoveryEngine::IsBound(DeviceFamily family) const {
 bool DiscoveryEngine::IsReceiverRunning(DeviceFamily family) const {
     const FamilyState& state = State(family);
     return state.receiver && state.receiver->isRunning();
+}
+
+int DiscoveryEngine::ReceiveQueueBytes(DeviceFamily family) const {
+    return State(family).receiveQueueBytes;
+}
+
+std::uint32_t DiscoveryEngine::LostReplies(DeviceFamily family) const {
+    const FamilyState& state = State(family);
+    if (!state.socket.isOpen()) {
+        return 0;
+    }
+    // The kernel's count only grows (modulo 2^32, which the subtraction follows).
+    return state.socket.DroppedDatagrams().value_or(state.dropsAtFindStart) -
+           state.dropsAtFindStart;
 }
 
 const DeviceTable& DiscoveryEngine::Table(DeviceFamily family) const {

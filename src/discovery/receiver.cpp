@@ -51,47 +51,43 @@ void Receiver::Run() {
         if (datagram.error == EAGAIN) {
             continue;
         }
-        if (datagram.error != 0 || !Handle(datagram)) {
+        if (datagram.error != 0) {
             break;
         }
+        Handle(datagram);
     }
     platform::WriteDebugLine(lines.exit);
     m_running.store(false, std::memory_order_release);
 }
 
-bool Receiver::Handle(const platform::ReceivedDatagram& datagram) {
+void Receiver::Handle(const platform::ReceivedDatagram& datagram) {
     // One stray datagram from the LAN must not end discovery: too long, or empty, is dropped.
     if (datagram.truncated || datagram.size == 0) {
-        return true;
+        return;
     }
     const protocol::ByteView bytes(m_buffer.data(), datagram.size);
     const protocol::Classification kind = protocol::ClassifyDatagram(m_family, bytes);
     switch (kind.kind) {
-    case DatagramKind::Quit:
-        // Only the tool itself may end its receiver; the same bytes from the LAN are ignored.
-        if (!platform::IsLoopback(datagram.sender.address)) {
-            return true;
-        }
-        platform::WriteDebugLine(LinesOf(m_family).quit);
-        return false;
     case DatagramKind::FindReply:
         platform::WriteDebugLine(LinesOf(m_family).findReply);
-        StoreReply(bytes);
-        return true;
+        StoreReply(bytes, {datagram.interfaceIndex, datagram.localAddress, datagram.sender});
+        return;
     case DatagramKind::Acknowledgement:
         platform::WriteDebugLine(AcknowledgementLine(m_family, kind.ack));
         if (m_family == protocol::DeviceFamily::Server) {
             m_notify(m_family, kServerAcknowledged);
         }
-        return true;
+        return;
+    case DatagramKind::Quit:
+        // Receivers end by their wake event only: the same bytes from anywhere, this PC's
+        // loopback included, are ignored.
     case DatagramKind::Ignored:
-        return true;
+        return;
     }
-    return true;
 }
 
-void Receiver::StoreReply(protocol::ByteView reply) {
-    if (m_table.Store(reply) == StoreOutcome::Duplicate) {
+void Receiver::StoreReply(protocol::ByteView reply, const ReplyOrigin& origin) {
+    if (m_table.Store(reply, origin) == StoreOutcome::Duplicate) {
         return;
     }
     m_notify(m_family, kFindReplyArrived);

@@ -24,16 +24,15 @@ public:
 
     // False when the thread could not be started; the family then collects nothing.
     bool isStarted() const { return m_thread.joinable(); }
-    // False once the thread has ended by itself (quit datagram, receive failure) or stopped.
+    // False once the thread has ended by itself (a receive failure) or stopped.
     bool isRunning() const { return m_running.load(std::memory_order_acquire); }
     void RequestStop() { m_wake.Signal(); }
     void Join();
 
 private:
     void Run();
-    // False when the receiver is to end.
-    bool Handle(const platform::ReceivedDatagram& datagram);
-    void StoreReply(protocol::ByteView reply);
+    void Handle(const platform::ReceivedDatagram& datagram);
+    void StoreReply(protocol::ByteView reply, const ReplyOrigin& origin);
 
     protocol::DeviceFamily m_family;
     const platform::UdpSocket& m_socket;

@@ -9,17 +9,13 @@ using protocol::AckKind;
 
 // The UB Quin receiver names itself "UBQuin" in its exit line only.
 constexpr std::array<ReceiverLines, 4> kLines{{
-    {"HHHHH DetectorRecvThread recv Q message exit..............",
-     "HHHHH DetectorRecvThread exit..............",
+    {"HHHHH DetectorRecvThread exit..............",
      "HHHHH DetectorRecvThread recv G message .............."},
-    {"HHHHH DetectorRecvThreadUB recv QUIT message exit..............",
-     "HHHHH DetectorRecvThreadUB exit..............",
+    {"HHHHH DetectorRecvThreadUB exit..............",
      "HHHHH DetectorRecvThreadUB recv find message .............."},
-    {"HHHHH DetectorRecvThreadUB3 recv QUIT message exit..............",
-     "HHHHH DetectorRecvThreadUB3 exit..............",
+    {"HHHHH DetectorRecvThreadUB3 exit..............",
      "HHHHH DetectorRecvThreadUB3 recv find message .............."},
-    {"HHHHH DetectorRecvThreadQuin recv QUIT message exit..............",
-     "HHHHH DetectorRecvThreadUBQuin exit..............",
+    {"HHHHH DetectorRecvThreadUBQuin exit..............",
      "HHHHH DetectorRecvThreadQuin recv find message .............."},
 }};
 

@@ -9,7 +9,6 @@ namespace nimbrax::discovery {
 
 // The debug lines a family's receiver writes.
 struct ReceiverLines {
-    std::string_view quit;
     std::string_view exit;
     std::string_view findReply;
 };

@@ -13,7 +13,10 @@ namespace nimbrax::editor {
 
 void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily family,
                         protocol::ByteView command) {
-    if (!context.engine.BroadcastToFamily(family, command)) {
+    // The command carries the device's settings and passwords: it leaves on the interface the
+    // device answered on, never on every interface of the PC.
+    if (!context.deviceOrigin ||
+        !context.engine.SendToDevice(family, *context.deviceOrigin, command)) {
         context.messageBoxes.show(&context.window, ui::FromUtf8(resources::kSendFailedMessage));
         return;
     }

@@ -11,7 +11,8 @@ namespace nimbrax::editor {
 
 struct WriteContext;
 
-// Broadcasts a command on the family's port. When it went out, saving and the list wait until
+// Broadcasts a command on the family's port, on the interface the selected device answered
+// on. When it went out, saving and the list wait until
 // the refind timer has run a find; when it did not (no bound socket, a send error), the user
 // is told instead of waiting for a device that never heard it.
 void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily family,
@@ -27,7 +28,7 @@ template <typename Packet> DeviceCommand CommandOf(const protocol::BuildResult<P
     return std::vector<protocol::Byte>(built.packet->begin(), built.packet->end());
 }
 
-// Broadcasts the command on the family's port and holds; a refused text is shown instead,
+// Sends the command as SendCommandAndHold does and holds; a refused text is shown instead,
 // naming its field, and nothing is sent.
 void SendAndHold(const WriteContext& context, protocol::DeviceFamily family,
                  const DeviceCommand& command);

@@ -7,16 +7,17 @@
 namespace nimbrax::editor {
 
 void FillDetailForm(ui::TemplateDialog& window, protocol::DeviceFamily family,
-                    std::span<protocol::Byte> record, FormSnapshot& serverSnapshot) {
+                    std::span<protocol::Byte> record, FilledForm& filled) {
+    filled.texts.Clear();
     switch (protocol::Traits(family).recordType) {
     case protocol::RecordType::Server:
-        serverSnapshot = FillServerForm(window, record);
+        filled.server = FillServerForm(window, record);
         return;
     case protocol::RecordType::Ub:
-        FillUbForm(window, record);
+        FillUbForm(window, record, filled.texts);
         return;
     case protocol::RecordType::Ub334:
-        FillUb334Form(window, family, record);
+        FillUb334Form(window, family, record, filled.texts);
         return;
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/io_form_checks.h"
 
 #include "editor/control_ids.h"
+#include "protocol/build_result.h"
 #include "protocol/input_rules.h"
 #include "protocol/text_conversion.h"
 #include "resources/input_messages.h"
@@ -21,23 +22,34 @@ constexpr std::size_t kMacTextLength = 17;
 
 } // namespace
 
-std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBoxes& messageBoxes) {
+std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBoxes& messageBoxes,
+                                       const ReportedTexts& filled) {
     const auto refuse = [&](int stringId) {
         messageBoxes.showString(&window, stringId);
         return std::nullopt;
     };
+    const auto refuseWith = [&](const std::string& message) {
+        messageBoxes.show(&window, ui::FromUtf8(message));
+        return std::nullopt;
+    };
     IoFormTexts texts;
-    texts.name = window.controlText(ids::kName).toStdString();
-    if (texts.name.empty()) {
+    if (window.controlText(ids::kName).isEmpty()) {
         return refuse(kNameMissing);
     }
-    texts.relayAddress = window.controlText(ids::kRelayAddress).toStdString();
-    if (texts.relayAddress.empty()) {
+    texts.name = filled.TextOf(window, ids::kName);
+    const std::string relayAddress = window.controlText(ids::kRelayAddress).toStdString();
+    if (relayAddress.empty()) {
         return refuse(kRelayAddressMissing);
     }
-    if (!protocol::IsValidRelayAddressInput(texts.relayAddress)) {
-        messageBoxes.show(&window, ui::FromUtf8(resources::kInvalidRelayAddressMessage));
-        return std::nullopt;
+    texts.relayAddress = filled.TextOf(window, ids::kRelayAddress);
+    // Names are cut to fit; a host name cut short would name another server. What the device
+    // reported goes back whole.
+    if (!texts.relayAddress.isReported() &&
+        protocol::CharacterCount(relayAddress) > protocol::kRelayAddressMaxChars) {
+        return refuseWith(resources::RelayAddressTooLongMessage(protocol::kRelayAddressMaxChars));
+    }
+    if (!protocol::IsValidRelayAddressInput(relayAddress)) {
+        return refuseWith(std::string(resources::kInvalidRelayAddressMessage));
     }
     const std::string port = window.controlText(ids::kRelayPort).toStdString();
     if (port.empty()) {

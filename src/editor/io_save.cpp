@@ -23,17 +23,18 @@ bool DevicePasswordConfirmed(const WriteContext& context, const std::string& exp
 } // namespace
 
 void SaveIoSettings(const WriteContext& context, protocol::DeviceFamily family,
-                    protocol::ByteView record) {
+                    protocol::ByteView record, const ReportedTexts& filled) {
     // Read before the prompt: a find may run while it is open and empty the table.
     const auto device = IoDeviceOf(family, record);
     if (!device || !DevicePasswordConfirmed(context, device->password)) {
         return;
     }
-    const auto texts = CheckIoForm(context.window, context.messageBoxes);
+    const auto texts = CheckIoForm(context.window, context.messageBoxes, filled);
     if (!texts || !context.engine.IsSocketOpen(family)) {
         return;
     }
-    SendAndHold(context, family, BuildIoSetCommand(context.window, family, *device, *texts));
+    SendAndHold(context, family,
+                BuildIoSetCommand(context.window, family, *device, *texts, filled));
 }
 
 } // namespace nimbrax::editor

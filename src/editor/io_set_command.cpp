@@ -42,21 +42,18 @@ std::optional<protocol::Byte> ChosenItem(const ui::TemplateDialog& window, int c
     return index < 0 ? std::nullopt : std::optional(static_cast<protocol::Byte>(index));
 }
 
-std::string Text(const ui::TemplateDialog& window, int id) {
-    return window.controlText(id).toStdString();
-}
-
 protocol::WifiSettings ReadWifiSettings(const ui::TemplateDialog& window,
-                                        const protocol::MacAddress& wifiMac) {
+                                        const protocol::MacAddress& wifiMac,
+                                        const ReportedTexts& filled) {
     protocol::WifiSettings wifi;
     wifi.apEnabled = Ticked(window, ids::kApEnabled);
     wifi.apAuth = ChosenItem(window, ids::kApAuth);
-    wifi.apSsid = Text(window, ids::kApSsid);
-    wifi.apPassword = Text(window, ids::kApPassword);
+    wifi.apSsid = filled.TextOf(window, ids::kApSsid);
+    wifi.apPassword = filled.TextOf(window, ids::kApPassword);
     wifi.staEnabled = Ticked(window, ids::kStaEnabled);
     wifi.staAuth = ChosenItem(window, ids::kStaAuth);
-    wifi.staSsid = Text(window, ids::kStaSsid);
-    wifi.staPassword = Text(window, ids::kStaPassword);
+    wifi.staSsid = filled.TextOf(window, ids::kStaSsid);
+    wifi.staPassword = filled.TextOf(window, ids::kStaPassword);
     wifi.wifiMac = wifiMac;
     wifi.wifiIp = window.ipAddress(ids::kWifiIp)->address();
     wifi.wifiNetmask = window.ipAddress(ids::kWifiSubnetMask)->address();
@@ -68,7 +65,8 @@ protocol::WifiSettings ReadWifiSettings(const ui::TemplateDialog& window,
 } // namespace
 
 DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, protocol::DeviceFamily family,
-                                const IoDevice& device, const IoFormTexts& texts) {
+                                const IoDevice& device, const IoFormTexts& texts,
+                                const ReportedTexts& filled) {
     const protocol::UbSettings settings = ReadUbSettings(window, device, texts);
     if (protocol::Traits(family).recordType != protocol::RecordType::Ub334) {
         return CommandOf(protocol::BuildUbSetCommand(settings));
@@ -79,7 +77,7 @@ DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, protocol::Devi
     if (family == protocol::DeviceFamily::UBQuin) {
         wide.group = ChosenItem(window, ids::kGroup);
     }
-    wide.wifi = ReadWifiSettings(window, device.wifiMac);
+    wide.wifi = ReadWifiSettings(window, device.wifiMac, filled);
     return CommandOf(protocol::BuildUb334SetCommand(family, wide));
 }
 

@@ -3,6 +3,7 @@
 #include "editor/after_write.h"
 #include "editor/io_device.h"
 #include "editor/io_form_checks.h"
+#include "editor/reported_texts.h"
 
 namespace nimbrax::ui {
 class TemplateDialog;
@@ -11,9 +12,11 @@ class TemplateDialog;
 namespace nimbrax::editor {
 
 // The family's set command (UB, UB3 or UB Quin) for the device, from the form's controls as
-// they stand (enabled, disabled or hidden) and its checked texts. Texts longer than their
-// limits are cut; the password and the Wi-Fi MAC are sent as the device reported them.
+// they stand (enabled, disabled or hidden) and its checked texts. Typed texts longer than their
+// limits are cut; the password, the Wi-Fi MAC and every text box still showing what the fill
+// put there (`filled`) are sent as the device reported them.
 DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, protocol::DeviceFamily family,
-                                const IoDevice& device, const IoFormTexts& texts);
+                                const IoDevice& device, const IoFormTexts& texts,
+                                const ReportedTexts& filled);
 
 } // namespace nimbrax::editor

@@ -9,7 +9,7 @@
 
 namespace nimbrax::editor {
 
-void SaveSettings(const WriteContext& context, int selectedIndex, const FormSnapshot& filled) {
+void SaveSettings(const WriteContext& context, int selectedIndex, const FilledForm& filled) {
     const auto form = StartSave(context);
     const auto family = CheckedFamily(context.window);
     if (!form || !family || selectedIndex < 0) {
@@ -19,11 +19,11 @@ void SaveSettings(const WriteContext& context, int selectedIndex, const FormSnap
         context.engine.Table(*family).record(static_cast<std::size_t>(selectedIndex));
     switch (protocol::Traits(*family).recordType) {
     case protocol::RecordType::Server:
-        SaveServerSettings(context, record, *form, filled);
+        SaveServerSettings(context, record, *form, filled.server);
         return;
     case protocol::RecordType::Ub:
     case protocol::RecordType::Ub334:
-        SaveIoSettings(context, *family, record);
+        SaveIoSettings(context, *family, record, filled.texts);
         return;
     }
 }

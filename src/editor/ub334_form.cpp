@@ -5,7 +5,6 @@
 #include "editor/form_fields.h"
 #include "editor/mode_states.h"
 #include "protocol/ub334_protocol.h"
-#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
@@ -28,7 +27,7 @@ void ShowWifiAddressing(ui::TemplateDialog& window, const protocol::Ub334Record&
 } // namespace
 
 void FillUb334Form(ui::TemplateDialog& window, protocol::DeviceFamily family,
-                   std::span<protocol::Byte> record) {
+                   std::span<protocol::Byte> record, ReportedTexts& texts) {
     const auto reported = protocol::ParseUb334Record(record);
     if (!reported) {
         ResetDetailForm(window);
@@ -42,19 +41,24 @@ void FillUb334Form(ui::TemplateDialog& window, protocol::DeviceFamily family,
     protocol::ClearErasedText(record, protocol::ub_layout::kRelayAddress);
     protocol::ClearErasedText(record, protocol::ub_layout::kName);
     const protocol::Ub334Record r = *protocol::ParseUb334Record(record);
-    window.setControlText(ids::kRelayAddress, ui::FromUtf8(r.relayAddress()));
+    const auto field = [&record](protocol::FieldSpan span) {
+        return protocol::FieldBytes(record, span);
+    };
+    namespace layout = protocol::ub334_layout;
+    texts.Show(window, ids::kRelayAddress, r.relayAddress(),
+               field(protocol::ub_layout::kRelayAddress));
     window.setControlText(ids::kRelayPort, QString::number(r.relayPort()));
-    window.setControlText(ids::kName, ui::FromUtf8(r.name()));
+    texts.Show(window, ids::kName, r.name(), field(protocol::ub_layout::kName));
     if (family == protocol::DeviceFamily::UBQuin) {
         SelectItem(window, ids::kGroup, r.group());
     }
     // Only 1 means on, as for the station's addressing below.
     window.button(ids::kApEnabled)->setChecked(r.apEnabled() == 1);
     window.button(ids::kStaEnabled)->setChecked(r.staEnabled() == 1);
-    window.setControlText(ids::kApSsid, ui::FromUtf8(r.apSsid()));
-    window.setControlText(ids::kStaSsid, ui::FromUtf8(r.staSsid()));
-    window.setControlText(ids::kApPassword, ui::FromUtf8(r.apPassword()));
-    window.setControlText(ids::kStaPassword, ui::FromUtf8(r.staPassword()));
+    texts.Show(window, ids::kApSsid, r.apSsid(), field(layout::kApSsid));
+    texts.Show(window, ids::kStaSsid, r.staSsid(), field(layout::kStaSsid));
+    texts.Show(window, ids::kApPassword, r.apPassword(), field(layout::kApPassword));
+    texts.Show(window, ids::kStaPassword, r.staPassword(), field(layout::kStaPassword));
     SelectItem(window, ids::kApAuth, r.apAuth());
     SelectItem(window, ids::kStaAuth, r.staAuth());
     ShowAddresses(window, ids::kWifiAddressing, {r.wifiIp(), r.wifiNetmask(), r.wifiGateway()});

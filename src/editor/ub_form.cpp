@@ -5,12 +5,12 @@
 #include "editor/form_fields.h"
 #include "editor/mode_states.h"
 #include "protocol/ub_protocol.h"
-#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
 
-void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record) {
+void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record,
+                ReportedTexts& texts) {
     const auto reported = protocol::ParseUbRecord(record);
     if (!reported) {
         ResetDetailForm(window);
@@ -22,8 +22,10 @@ void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record) {
     protocol::ClearErasedText(record, protocol::ub_layout::kRelayAddress);
     protocol::ClearErasedText(record, protocol::ub_layout::kName);
     const protocol::UbRecord r = *protocol::ParseUbRecord(record);
-    window.setControlText(ids::kRelayAddress, ui::FromUtf8(r.relayAddress()));
-    window.setControlText(ids::kName, ui::FromUtf8(r.name()));
+    namespace layout = protocol::ub_layout;
+    texts.Show(window, ids::kRelayAddress, r.relayAddress(),
+               protocol::FieldBytes(record, layout::kRelayAddress));
+    texts.Show(window, ids::kName, r.name(), protocol::FieldBytes(record, layout::kName));
     window.setControlText(ids::kRelayPort, QString::number(r.relayPort()));
     ShowWiredDhcp(window, r.dhcp());
     ShowReportedMode(window, protocol::DeviceFamily::UB, r.mode());

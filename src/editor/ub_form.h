@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/reported_texts.h"
 #include "protocol/bytes.h"
 
 #include <span>
@@ -12,7 +13,8 @@ namespace nimbrax::editor {
 
 // Shows a UB device (its stored find reply) in the form, or resets the form when there is
 // none. An erased relay address or name (FF FF) is marked empty in the stored reply itself,
-// so the list shows it empty from then on. The password is never shown.
-void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record);
+// so the list shows it empty from then on. The password is never shown. The name and relay
+// address are noted with their reported bytes.
+void FillUbForm(ui::TemplateDialog& window, std::span<protocol::Byte> record, ReportedTexts& texts);
 
 } // namespace nimbrax::editor

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "discovery/device_table.h"
+
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace nimbrax::discovery {
 class DiscoveryEngine;
@@ -15,13 +18,16 @@ class TemplateDialog;
 namespace nimbrax::editor {
 
 // What a save or a password change needs of the main window: its controls, its sockets, its
-// prompts and messages, and the hold that makes it look again once a command went out.
+// prompts and messages, the hold that makes it look again once a command went out, and where
+// the selected device's reply came in (taken when the save starts: a find may empty the table
+// meanwhile).
 struct WriteContext {
     ui::TemplateDialog& window;
     discovery::DiscoveryEngine& engine;
     ui::MessageBoxes& messageBoxes;
     ui::DialogRunner& dialogRunner;
     std::function<void(std::chrono::milliseconds delay)> armRefindTimer;
+    std::optional<discovery::ReplyOrigin> deviceOrigin;
 };
 
 } // namespace nimbrax::editor

@@ -88,17 +88,32 @@ std::optional<std::vector<Adapter>> QueryAdapters() {
     return adapters;
 }
 
-std::optional<unsigned> InterfaceIndexOf(const Ipv4& address) {
+std::optional<unsigned> InterfaceIndexOf(const Ipv4& address, std::string_view preferredName) {
+    const unsigned preferred =
+        preferredName.empty() ? 0 : IndexOfName(std::string(preferredName).c_str());
+    std::optional<unsigned> first;
     const InterfaceAddresses list;
     for (const ifaddrs* entry = list.first(); entry != nullptr; entry = entry->ifa_next) {
-        if (FamilyOf(entry) == AF_INET && Ipv4Of(entry->ifa_addr) == address) {
-            const unsigned index = IndexOfName(entry->ifa_name);
-            if (index != 0) {
-                return index;
-            }
+        if (FamilyOf(entry) != AF_INET || Ipv4Of(entry->ifa_addr) != address) {
+            continue;
+        }
+        const unsigned index = IndexOfName(entry->ifa_name);
+        if (index != 0 && index == preferred) {
+            return index;
+        }
+        if (index != 0 && !first) {
+            first = index;
         }
     }
-    return std::nullopt;
+    return first;
+}
+
+std::optional<std::string> InterfaceNameOf(unsigned index) {
+    char name[IF_NAMESIZE] = {};
+    if (index == 0 || if_indextoname(index, name) == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(name);
 }
 
 } // namespace nimbrax::platform

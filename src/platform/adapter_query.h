@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nimbrax::platform {
@@ -22,7 +23,11 @@ struct Adapter {
 // Every interface in the system's order. Nothing when the query fails.
 std::optional<std::vector<Adapter>> QueryAdapters();
 
-// The interface holding the IPv4 address, first or secondary (alias labels included).
-std::optional<unsigned> InterfaceIndexOf(const Ipv4& address);
+// The interface holding the IPv4 address, first or secondary (alias labels included): the
+// one named preferredName when it does, else the first that does.
+std::optional<unsigned> InterfaceIndexOf(const Ipv4& address, std::string_view preferredName = {});
+
+// The name of the interface with this index; nothing when there is none (it was deleted).
+std::optional<std::string> InterfaceNameOf(unsigned index);
 
 } // namespace nimbrax::platform

@@ -16,8 +16,4 @@ struct Endpoint {
     std::uint16_t port = 0;
 };
 
-inline bool IsLoopback(const Ipv4& address) {
-    return address[0] == 127;
-}
-
 } // namespace nimbrax::platform

@@ -1,8 +1,12 @@
 #include "platform/udp_socket.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <limits>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,6 +63,27 @@ int Send(int fd, std::span<const std::uint8_t> datagram, const Endpoint& destina
     return ResultOf(sendmsg(fd, &message, MSG_NOSIGNAL));
 }
 
+// The most an unprivileged SO_RCVBUF request is granted; nothing when it cannot be read.
+std::optional<int> ReceiveBufferLimit() {
+    long limit = 0;
+    if (!(std::ifstream("/proc/sys/net/core/rmem_max") >> limit) || limit <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::min<long>(limit, std::numeric_limits<int>::max() / 2));
+}
+
+void ReadArrival(msghdr& message, ReceivedDatagram& received) {
+    for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+         header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level == IPPROTO_IP && header->cmsg_type == IP_PKTINFO) {
+            in_pktinfo info{};
+            std::memcpy(&info, CMSG_DATA(header), sizeof info);
+            received.interfaceIndex = static_cast<unsigned>(info.ipi_ifindex);
+            std::memcpy(received.localAddress.data(), &info.ipi_spec_dst, 4);
+        }
+    }
+}
+
 } // namespace
 
 UdpSocket::~UdpSocket() {
@@ -106,11 +131,40 @@ int UdpSocket::SetReuseAddress(bool on) {
     return SetIntOption(m_fd, SOL_SOCKET, SO_REUSEADDR, on ? 1 : 0);
 }
 
-int UdpSocket::SetReceiveBuffer(int bytes) {
-    if (SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, bytes) == 0) {
-        return 0;
+int UdpSocket::ReportArrival() {
+    return SetIntOption(m_fd, IPPROTO_IP, IP_PKTINFO, 1);
+}
+
+int UdpSocket::GrowReceiveBuffer(int bytes) {
+    const int before = ReceiveBufferBytes();
+    if (before / 2 >= bytes) {
+        return before;
     }
-    return SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUF, bytes);
+    if (SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUFFORCE, bytes) != 0) {
+        // Unforced, the kernel cuts the request to rmem_max, which may be far below the
+        // default queue: ask only when the cut request still grows it.
+        const std::optional<int> limit = ReceiveBufferLimit();
+        if (limit && std::min(bytes, *limit) > before / 2) {
+            SetIntOption(m_fd, SOL_SOCKET, SO_RCVBUF, bytes);
+        }
+    }
+    return ReceiveBufferBytes();
+}
+
+int UdpSocket::ReceiveBufferBytes() const {
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    return getsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, &length) == 0 ? bytes : 0;
+}
+
+std::optional<std::uint32_t> UdpSocket::DroppedDatagrams() const {
+    std::uint32_t memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (getsockopt(m_fd, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(std::uint32_t)) {
+        return std::nullopt;
+    }
+    return memory[SK_MEMINFO_DROPS];
 }
 
 int UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination) const {
@@ -125,11 +179,14 @@ int UdpSocket::SendTo(std::span<const std::uint8_t> datagram, const Endpoint& de
 ReceivedDatagram UdpSocket::Receive(std::span<std::uint8_t> buffer) const {
     sockaddr_in from{};
     iovec data{buffer.data(), buffer.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
     msghdr message{};
     message.msg_name = &from;
     message.msg_namelen = sizeof from;
     message.msg_iov = &data;
     message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
     ReceivedDatagram received;
     ssize_t result;
     do {
@@ -142,6 +199,7 @@ ReceivedDatagram UdpSocket::Receive(std::span<std::uint8_t> buffer) const {
     received.size = static_cast<std::size_t>(result);
     received.truncated = (message.msg_flags & MSG_TRUNC) != 0;
     received.sender = FromSockaddr(from);
+    ReadArrival(message, received);
     return received;
 }
 

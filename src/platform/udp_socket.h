@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace nimbrax::platform {
@@ -18,6 +19,10 @@ struct ReceivedDatagram {
     std::size_t size = 0;   // bytes copied into the buffer
     bool truncated = false; // the datagram was longer than the buffer; the rest is lost
     Endpoint sender;
+    // Where it came in, once ReportArrival is on: the interface, and the local address the
+    // kernel would answer from on it.
+    unsigned interfaceIndex = 0;
+    Ipv4 localAddress{};
     int error = 0; // errno of a failed receive; EAGAIN when nothing was waiting
 };
 
@@ -41,8 +46,17 @@ public:
     int Bind(const Endpoint& local);
     int SetBroadcast(bool on);
     int SetReuseAddress(bool on);
-    // Beyond the system's limit only with the privilege to force it; otherwise capped there.
-    int SetReceiveBuffer(int bytes);
+    // Every datagram received afterwards tells the interface and local address it came in on.
+    int ReportArrival();
+    // Asks for a receive queue of `bytes` (the value handed to the kernel, which books twice
+    // it): beyond net.core.rmem_max only with the privilege to force it. Never leaves the
+    // queue smaller than it was. Returns the queue the socket holds afterwards, in bytes as
+    // the kernel books them.
+    int GrowReceiveBuffer(int bytes);
+    int ReceiveBufferBytes() const;
+    // How many datagrams the kernel dropped for this socket since it was created (its
+    // queue was full); nothing when the system cannot tell.
+    std::optional<std::uint32_t> DroppedDatagrams() const;
 
     int SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination) const;
     int SendTo(std::span<const std::uint8_t> datagram, const Endpoint& destination,

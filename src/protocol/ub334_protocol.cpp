@@ -9,9 +9,9 @@ using namespace ub334_layout;
 namespace {
 
 std::optional<TextField> WriteWifiText(std::span<Byte> packet, FieldSpan field,
-                                       const std::string& text, TextField which,
+                                       const FieldText& text, TextField which,
                                        const CodePage& codePage) {
-    const auto encoded = EncodeAnsiField(text, kWifiTextMaxChars, field.size, codePage);
+    const auto encoded = AnsiFieldBytes(text, kWifiTextMaxChars, field.size, codePage);
     if (!encoded) {
         return which;
     }
@@ -23,7 +23,7 @@ std::optional<TextField> WriteWifiFields(std::span<Byte> packet, const WifiSetti
                                          const CodePage& codePage) {
     const struct {
         FieldSpan field;
-        const std::string& text;
+        const FieldText& text;
         TextField which;
     } texts[] = {{kApSsid, wifi.apSsid, TextField::ApSsid},
                  {kApPassword, wifi.apPassword, TextField::ApPassword},
@@ -69,8 +69,7 @@ BuildResult<Ub334Packet> BuildUb334SetCommand(DeviceFamily family, const Ub334Se
     if (const auto refused = WriteUbSetFields(packet, settings, codePage)) {
         return {std::nullopt, *refused};
     }
-    const auto name =
-        EncodeUtf8Field(TextToUtf8(settings.name), kNameMaxChars, ub_layout::kName.size);
+    const auto name = Utf8FieldBytes(settings.name, kNameMaxChars, ub_layout::kName.size);
     if (!name) {
         return {std::nullopt, TextField::Name};
     }

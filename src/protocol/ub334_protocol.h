@@ -74,12 +74,12 @@ using Ub334Packet = std::array<Byte, ub334_layout::kPacketSize>;
 struct WifiSettings {
     bool apEnabled = false;
     std::optional<Byte> apAuth; // no value: no item chosen
-    std::string apSsid;
-    std::string apPassword;
+    FieldText apSsid;
+    FieldText apPassword;
     bool staEnabled = false;
     std::optional<Byte> staAuth;
-    std::string staSsid;
-    std::string staPassword;
+    FieldText staSsid;
+    FieldText staPassword;
     MacAddress wifiMac{};
     Ipv4Address wifiIp{};
     Ipv4Address wifiNetmask{};

@@ -43,7 +43,7 @@ std::optional<UbRecord> ParseUbRecord(ByteView datagram) {
 std::optional<TextField> WriteUbSetFields(std::span<Byte> packet, const UbSettings& settings,
                                           const CodePage& codePage) {
     const auto relay =
-        EncodeAnsiField(settings.relayAddress, kRelayAddressMaxChars, kRelayAddress.size, codePage);
+        AnsiFieldBytes(settings.relayAddress, kRelayAddressMaxChars, kRelayAddress.size, codePage);
     if (!relay) {
         return TextField::RelayAddress;
     }
@@ -54,7 +54,7 @@ std::optional<TextField> WriteUbSetFields(std::span<Byte> packet, const UbSettin
     WriteBytes(packet, kGateway, settings.gateway);
     packet[kDhcp] = settings.dhcp ? 1 : 0;
     WriteBytes(packet, kNewMac, settings.newMac);
-    const RelayTarget target = RelayTargetOf(settings.relayAddress);
+    const RelayTarget target = RelayTargetOf(DisplayText(settings.relayAddress, codePage));
     packet[kRelayIsName] = target.isName ? 1 : 0;
     WriteBytes(packet, kRelayIp, target.ip);
     WriteBytes(packet, kRelayAddress, *relay);
@@ -82,7 +82,7 @@ BuildResult<UbPacket> BuildUbSetCommand(const UbSettings& settings, const CodePa
     if (const auto refused = WriteUbSetFields(packet, settings, codePage)) {
         return {std::nullopt, *refused};
     }
-    const auto name = EncodeAnsiField(settings.name, kNameMaxChars, kName.size, codePage);
+    const auto name = AnsiFieldBytes(settings.name, kNameMaxChars, kName.size, codePage);
     if (!name) {
         return {std::nullopt, TextField::Name};
     }

@@ -2,6 +2,7 @@
 
 #include "protocol/build_result.h"
 #include "protocol/bytes.h"
+#include "protocol/field_text.h"
 #include "protocol/text_conversion.h"
 
 #include <array>
@@ -85,8 +86,8 @@ public:
 
 using UbPacket = std::array<Byte, ub_layout::kPacketSize>;
 
-// What a set command carries in bytes 0-127. Texts are display text (UTF-8) except the
-// password, which is echoed as the device's own bytes.
+// What a set command carries in bytes 0-127. Each text is typed display text or the field's
+// reported bytes; the password is always echoed as the device's own bytes.
 struct UbSettings {
     MacAddress mac{}; // names the device that is to take the settings
     Ipv4Address ip{};
@@ -94,10 +95,10 @@ struct UbSettings {
     Ipv4Address gateway{};
     bool dhcp = false;
     MacAddress newMac{};
-    std::string relayAddress;
+    FieldText relayAddress;
     Byte mode = 0;
     std::uint16_t relayPort = 0;
-    std::string name;
+    FieldText name;
     std::string password;
 };
 

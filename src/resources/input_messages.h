@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,8 @@ inline constexpr std::string_view kSendFailedMessage =
 
 // fieldLabel: the field as the form names it, e.g. "Name".
 std::string UnencodableTextMessage(std::string_view fieldLabel);
+
+// A relay host name longer than its field holds: cut, it would name another server.
+std::string RelayAddressTooLongMessage(std::size_t maxChars);
 
 } // namespace nimbrax::resources

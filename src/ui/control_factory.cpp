@@ -1,7 +1,9 @@
 #include "ui/control_factory.h"
 
 #include "ui/auto_radio_button.h"
+#include "ui/check_box_style.h"
 #include "ui/device_list_view.h"
+#include "ui/edit_text_line.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"
 
@@ -38,6 +40,7 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
     if (Has(control, resources::StylePassword)) {
         edit->setEchoMode(QLineEdit::Password);
     }
+    KeepTextLineCentred(*edit);
     return edit;
 }
 
@@ -63,9 +66,14 @@ QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent) {
     case ControlKind::DefaultPushButton:
         return CreatePushButton(control, parent);
     case ControlKind::AutoRadioButton:
-        return new AutoRadioButton(FromUtf8(control.text), parent);
-    case ControlKind::AutoCheckBox:
-        return new QCheckBox(FromUtf8(control.text), parent);
+    case ControlKind::AutoCheckBox: {
+        QAbstractButton* button =
+            control.kind == ControlKind::AutoRadioButton
+                ? static_cast<QAbstractButton*>(new AutoRadioButton(FromUtf8(control.text), parent))
+                : new QCheckBox(FromUtf8(control.text), parent);
+        button->setStyle(CheckBoxStyle());
+        return button;
+    }
     case ControlKind::Edit:
         return CreateEdit(control, parent);
     case ControlKind::IpAddress:

@@ -22,10 +22,13 @@ DeviceListView::DeviceListView(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     fitRowHeightToFont();
 
+    // A deselection is about the row that lost the selection, as a selection is about the row
+    // that gained it.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected) {
-                emit itemChanged(selected.isEmpty() ? selectedRow()
-                                                    : selected.indexes().constFirst().row());
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                const QItemSelection& changed = selected.isEmpty() ? deselected : selected;
+                emit itemChanged(changed.isEmpty() ? selectedRow()
+                                                   : changed.indexes().constFirst().row());
             });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

@@ -38,7 +38,8 @@ protected:
 
 signals:
     // A row was selected, deselected or focused. The row the change is about: the row that is
-    // now selected, or the focused row, or -1 when no row remains selected or focused.
+    // now selected, the row that lost its selection, or the focused row; -1 when the focus
+    // leaves every row.
     void itemChanged(int row);
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/template_dialog.h"
 
+#include "ui/caption_fit.h"
 #include "ui/control_factory.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
@@ -82,6 +83,7 @@ void TemplateDialog::createControls() {
     for (const resources::ControlTemplate& control : m_template.controls) {
         QWidget* widget = CreateControl(control, this);
         widget->setGeometry(PlacedRect(control, *widget, m_baseUnits));
+        FitCaption(*widget);
         m_controls.push_back(widget);
         m_enterPressesDefault |= control.kind == ControlKind::DefaultPushButton;
     }
@@ -247,11 +249,13 @@ void TemplateDialog::setControlText(int id, const QString& text) {
         label->setText(text);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
+        return;
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         group->setTitle(text);
     } else {
         qFatal("control %d of dialog template %d has no text to set", id, m_template.id);
     }
+    FitCaption(*widget);
 }
 
 bool TemplateDialog::isControlEnabled(int id) const {

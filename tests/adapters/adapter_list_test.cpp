@@ -41,9 +41,23 @@ TEST(AdapterList, RememberedAddressSelectsItsAdapterOrTheFirst) {
     }
 }
 
-TEST(AdapterList, LastOfSeveralEqualAddressesWins) {
-    const std::vector<AdapterEntry> two = {{"0.0.0.0", "A", {}}, {"0.0.0.0", "B", {}}};
-    EXPECT_EQ(ChooseAdapter(two, "0.0.0.0").selected, 1U);
+TEST(AdapterList, OfSeveralEqualAddressesThePickedInterfaceElseTheLastWins) {
+    const std::vector<AdapterEntry> three = {
+        {"10.0.0.5", "A", {}}, {"10.0.0.5", "B", {}}, {"10.0.0.5", "C", {}}};
+    const struct {
+        const char* picked;
+        std::size_t selected;
+        const char* adapterInterface;
+    } cases[] = {{"", 2, "C"}, {"A", 0, "A"}, {"B", 1, "B"}, {"gone", 2, "C"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked);
+        const AdapterChoice choice = ChooseAdapter(three, "10.0.0.5", c.picked);
+        EXPECT_EQ(choice.selected, c.selected);
+        EXPECT_EQ(choice.adapterIp, "10.0.0.5");
+        EXPECT_EQ(choice.adapterInterface, c.adapterInterface);
+    }
+    // A picked interface with another address does not take the choice.
+    EXPECT_EQ(ChooseAdapter(kThree, "10.0.0.5", "Intel Ethernet").selected, 1U);
 }
 
 TEST(AdapterList, NoAdaptersGiveNoItemsAndNoAddress) {

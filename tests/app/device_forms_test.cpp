@@ -176,10 +176,13 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
     save->click();
     window->setControlText(ids::kMacAddress, QStringLiteral("00:1A:2B:3C:4D-08"));
     save->click();
-    list->clearSelection();
-    QCOMPARE(window->selectedItem(), -1);
-    QCOMPARE(window->controlText(ids::kMacAddress), QString());
-    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("0.0.0.0"));
+    // Deselecting the row (Ctrl+click) refills the form with it, edits gone; Save then has
+    // no row.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualRect(list->model()->index(1, 0)).center());
+    QCOMPARE(window->selectedItem(), 1);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:1A:2B:3C:4D:08"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.0.0.8"));
     save->click();
 
     const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
@@ -246,6 +249,7 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     const QString name = QStringLiteral("Name을 입력하세요.");
     const QString noRelay = QStringLiteral("중계서버(감시대상) 주소를 입력하세요.");
     const QString badRelay = QStringLiteral("중계서버(감시대상) 주소 입력이 잘못되었습니다.");
+    const QString longRelay = QStringLiteral("중계서버(감시대상) 주소는 24자 이내로 입력하세요.");
     const QString noPort = QStringLiteral("중계서버(감시대상) 포트를 입력하세요.");
     const QString badPort = QStringLiteral("중계서버(감시대상) 포트번호 입력이 잘못되었습니다.");
     QTest::newRow("as shown") << ub << ids::kName << "unit-1" << QString();
@@ -258,6 +262,11 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     QTest::newRow("empty relay") << ub << ids::kRelayAddress << "" << noRelay;
     QTest::newRow("relay number above 255") << ub << ids::kRelayAddress << "300.1.1.1" << badRelay;
     QTest::newRow("relay of three numbers") << ub << ids::kRelayAddress << "10.1.2" << badRelay;
+    // Cut to its field, a host name would name another server.
+    QTest::newRow("relay host name of 24 characters")
+        << ub << ids::kRelayAddress << "relay-24.example.invalid" << QString();
+    QTest::newRow("relay host name of 25 characters")
+        << ub << ids::kRelayAddress << "relay-25.example.invalid." << longRelay;
     QTest::newRow("empty port") << ub << ids::kRelayPort << "" << noPort;
     for (const char* port : {"80abc", "-1", "70000", "65536", "0"}) {
         QTest::newRow((std::string("port ") + port).c_str())
@@ -273,6 +282,8 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     QTest::newRow("quin as shown") << quin << ids::kName << "가" << QString();
     QTest::newRow("quin empty name") << quin << ids::kName << "" << name;
     QTest::newRow("quin port 70000") << quin << ids::kRelayPort << "70000" << badPort;
+    QTest::newRow("quin relay host name of 30 characters")
+        << quin << ids::kRelayAddress << "relay-30.example.invalid.local" << longRelay;
     QTest::newRow("ub3 AP SSID beyond the code page")
         << DeviceFamily::UB3 << ids::kApSsid << "ap ก"
         << QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
@@ -469,7 +480,14 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(wifiEnabled(), (std::vector<int>{ids::kWifiIp, ids::kWifiSubnetMask, ids::kWifiGateway,
                                               ids::kWifiDhcp}));
 
+    // Deselected, the row still fills the form; a notification about no row resets it.
+    window->setControlText(ids::kApSsid, QStringLiteral("edited"));
     list->clearSelection();
+    QCOMPARE(window->controlText(ids::kApSsid), QStringLiteral("ap-3"));
+    QCOMPARE(wifiEnabled(), (std::vector<int>{ids::kWifiIp, ids::kWifiSubnetMask, ids::kWifiGateway,
+                                              ids::kWifiDhcp}));
+    list->selectionModel()->clearCurrentIndex();
+    QCOMPARE(window->selectedItem(), -1);
     QCOMPARE(wifiEnabled(), std::vector<int>{});
     QCOMPARE(window->controlText(ids::kApSsid), QString());
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("NONE"));

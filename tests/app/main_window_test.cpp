@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/status_line.h"
 #include "discovery/device_table.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
@@ -91,6 +92,7 @@ private slots:
     void aFindThatCannotBeSentSaysSo();
     void aWaitingFindDisablesWhatWouldStartAnother();
     void closingDropsAWaitingFind();
+    void statusLineCountsLostRepliesAndCutsWhatIsTooLong();
 };
 
 void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
@@ -627,6 +629,32 @@ void MainWindowTest::closingDropsAWaitingFind() {
         QVERIFY(!window->engine().IsSocketOpen(family));
         QVERIFY(!window->engine().IsReceiverRunning(family));
     }
+}
+
+void MainWindowTest::statusLineCountsLostRepliesAndCutsWhatIsTooLong() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    app::StatusLine line(*window);
+    const QString found = QStringLiteral("480대 찾음 — Nimbrax Eluk™ · 10.77.0.1 nxa1");
+
+    line.ShowLostReplies(3); // no count shown that it could qualify
+    QCOMPARE(line.wholeText(), QString());
+    line.ShowFound(480, QStringLiteral("Nimbrax Eluk™"), QStringLiteral("10.77.0.1 nxa1"));
+    line.ShowLostReplies(31);
+    QCOMPARE(line.wholeText(), found + QStringLiteral(" · 응답 31개를 놓쳤습니다"));
+    line.ShowLostReplies(0);
+    QCOMPARE(line.wholeText(), found);
+
+    const QString hint =
+        QStringLiteral("방화벽이 UDP 4714 포트로 오는 장치 응답을 막습니다 — 해결: "
+                       "sudo nft insert rule inet filter input udp dport 4714 "
+                       "accept; sudo nft insert rule inet other input udp dport "
+                       "4714 accept");
+    line.ShowHint(hint, QStringLiteral("[문제] ..."));
+    QCOMPARE(line.wholeText(), hint);
+    QVERIFY2(line.text().endsWith(QChar(0x2026)), qPrintable(line.text()));
+    QVERIFY(line.fontMetrics().horizontalAdvance(line.text()) <= line.width());
+    QCOMPARE(line.toolTip(), hint + QStringLiteral("\n[문제] ..."));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)

@@ -1,5 +1,6 @@
 // Opens the main window on a real X server (Xvfb in the tests) and saves what the screen shows
-// of it, for people to look at. Fails when no installed font can draw Hangul.
+// of it, for people to look at: as it starts, or (quin) the UB Quin form holding a Hangul
+// name. Fails when no installed font can draw Hangul.
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "editor/control_ids.h"
@@ -14,13 +15,16 @@
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
+#include <string_view>
 
 using namespace nimbrax;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
+    const std::string_view view = argc == 3 ? argv[2] : "start";
+    const bool quin = view == "quin";
+    if (argc < 2 || argc > 3 || (view != "start" && !quin)) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [start|quin]\n", argv[0]);
         return 2;
     }
     if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
@@ -33,9 +37,14 @@ int main(int argc, char** argv) {
 
     app::testing::WindowHarness harness;
     auto window = harness.OpenWindow();
-    window->button(protocol::Traits(protocol::DeviceFamily::UBQuin).radioId)->click();
     window->activateWindow();
-    QTest::qWait(500); // let the X server draw; nothing is asserted on timing
+    QTest::qWait(500); // let the first find run and the X server draw; no timing is asserted
+    if (quin) {
+        window->button(protocol::Traits(protocol::DeviceFamily::UBQuin).radioId)->click();
+        window->setControlText(editor::ids::kName, QStringLiteral("공장 3층 입출력"));
+        window->setControlText(editor::ids::kRelayAddress, QStringLiteral("relay.example"));
+        QTest::qWait(200);
+    }
     const QPixmap shot = window->screen()->grabWindow(window->winId());
 
     const QString path = QString::fromLocal8Bit(argv[1]);

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ class StartUpTest : public QObject {
 private slots:
     void secondCopyIsRefused();
     void firstCopyRunsTheWindowUntilItCloses();
+    void aLockThatCannotBeTriedStillStartsTheTool();
     void socketFailureNamesTheFamilyAndTheError_data();
     void socketFailureNamesTheFamilyAndTheError();
     void profileKeepsTheAdapterUnderItsSection();
@@ -111,6 +113,39 @@ void StartUpTest::firstCopyRunsTheWindowUntilItCloses() {
     QVERIFY(harness.messageBoxes.texts().isEmpty());
     // Released with the window's end.
     QVERIFY(platform::SingleInstanceLock(lockName).acquired());
+}
+
+void StartUpTest::aLockThatCannotBeTriedStillStartsTheTool() {
+    // Another local user planted a link where the lock goes.
+    QTemporaryDir runtimeDir;
+    QVERIFY(runtimeDir.isValid());
+    const std::string lockName = UniqueLockName();
+    const QString lockPath = runtimeDir.filePath(QString::fromStdString(lockName + ".lock"));
+    QVERIFY(QFile::link(runtimeDir.filePath(QStringLiteral("elsewhere")), lockPath));
+    const QByteArray savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
+    WindowHarness harness;
+    bool windowShown = false;
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        windowShown = dialog.isVisible();
+        dialog.reject();
+    });
+
+    const int result = app::RunDetector(harness.services(), lockName);
+    if (savedRuntimeDir.isNull()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    } else {
+        qputenv("XDG_RUNTIME_DIR", savedRuntimeDir);
+    }
+
+    QCOMPARE(result, EXIT_SUCCESS);
+    QVERIFY(windowShown);
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+    const auto lines = harness.debug.lines();
+    QVERIFY(std::ranges::any_of(lines, [&](const std::string& line) {
+        return line.starts_with("Single-instance lock not taken, starting anyway: ") &&
+               line.find(lockPath.toStdString()) != std::string::npos;
+    }));
 }
 
 void StartUpTest::socketFailureNamesTheFamilyAndTheError_data() {

@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <unistd.h>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
@@ -157,6 +158,40 @@ platform::Ipv4 Ipv4(const std::string& dotted) {
     return protocol::ParseIpv4(dotted).value_or(platform::Ipv4{});
 }
 
+bool Ip(const std::string& arguments) {
+    return std::system(("ip " + arguments).c_str()) == 0;
+}
+
+// For a test's life the second LAN has the first LAN's addresses, so two adapters of the
+// PC hold the same address; the bed's own addresses come back afterwards.
+class SecondLanOnTheFirstLansAddresses {
+public:
+    explicit SecondLanOnTheFirstLansAddresses(const nimbrax::testing::TestBed& bed)
+        : m_bed(bed) {
+        m_made = Move(m_bed.toolIp1, m_bed.deviceIp1);
+    }
+    ~SecondLanOnTheFirstLansAddresses() {
+        Move(m_bed.toolIp2, m_bed.deviceIp2);
+        const std::string firstLan = m_bed.toolIp1.substr(0, m_bed.toolIp1.rfind('.')) + ".0/24";
+        Ip("-n " + m_bed.lan2Ns + " route replace " + firstLan + " via " + m_bed.toolIp2);
+    }
+    SecondLanOnTheFirstLansAddresses(const SecondLanOnTheFirstLansAddresses&) = delete;
+    SecondLanOnTheFirstLansAddresses& operator=(const SecondLanOnTheFirstLansAddresses&) = delete;
+
+    bool isMade() const { return m_made; }
+
+private:
+    bool Move(const std::string& toolIp, const std::string& deviceIp) const {
+        return Ip("addr flush dev " + m_bed.toolIf2) &&
+               Ip("addr add " + toolIp + "/24 dev " + m_bed.toolIf2) &&
+               Ip("-n " + m_bed.lan2Ns + " addr flush dev " + m_bed.deviceIf2) &&
+               Ip("-n " + m_bed.lan2Ns + " addr add " + deviceIp + "/24 dev " + m_bed.deviceIf2);
+    }
+
+    const nimbrax::testing::TestBed& m_bed;
+    bool m_made = false;
+};
+
 } // namespace
 
 class WindowLanTest : public QObject {
@@ -168,6 +203,8 @@ private slots:
     void everyFamilyListsItsDevices();
     void changingTheAdapterMovesEveryFamilySocket();
     void everyAddressAdapterBindsEveryInterface();
+    void ofTwoAdaptersWithOneAddressThePickedOneIsBound();
+    void aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly();
     void aBurstOfRepliesEndsWithTheFullTable();
     void serverAcknowledgementFindsAgain();
     void strayAcknowledgementsCauseNoFind();
@@ -179,6 +216,7 @@ private slots:
     void ubDeviceTakesItsSettingsBehindItsPassword();
     void ub334DeviceTakesItsWifiSettings_data();
     void ub334DeviceTakesItsWifiSettings();
+    void textsNobodyEditedGoBackAsReported();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -301,6 +339,74 @@ void WindowLanTest::everyAddressAdapterBindsEveryInterface() {
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(window->engine().IsBound(family));
     }
+}
+
+void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
+    const SecondLanOnTheFirstLansAddresses sameAddress(*m_bed);
+    QVERIFY(sameAddress.isMade());
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto first = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub"});
+    const auto second =
+        StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2, {"--family", "ub", "--first-index", "50"});
+    QVERIFY(first && second);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    window->button(Traits(ub).radioId)->click();
+
+    // Of the two items with the remembered address the later one is selected, and bound.
+    QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(window->adapterInterface(), m_bed->toolIf2);
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 50, 1), kDeadlineMs);
+
+    // The user picks the other one: it stays picked, and it is the one bound.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(window->adapterInterface(), m_bed->toolIf1);
+    QCOMPARE(harness.profile.m_saved, std::vector<std::string>{m_bed->toolIp1});
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 0, 1), kDeadlineMs);
+    QCOMPARE(Finds(*first, ub), std::size_t{1});
+    QCOMPARE(Finds(*second, ub), std::size_t{1});
+}
+
+void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto first = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub"});
+    const auto second =
+        StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2, {"--family", "ub", "--first-index", "50"});
+    QVERIFY(first && second);
+    // An interface without an address puts the every-address item into the list.
+    QVERIFY(Ip("link add nxnoaddr type veth peer name nxnoaddr-p"));
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, "0.0.0.0");
+    Ip("link delete nxnoaddr");
+    QCOMPARE(window->adapterIp(), std::string("0.0.0.0"));
+    QVERIFY(harness.FirstFindRan());
+    window->button(Traits(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+
+    // The save carries the device's password: it leaves toward the first LAN only.
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 0);
+    QVERIFY(SelectDevice(*window, ub, mac));
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-0")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    QTRY_COMPARE_WITH_TIMEOUT(first->LinesStartingWith("applied SETT ub").size(), std::size_t{1},
+                              kDeadlineMs);
+    QCOMPARE(CommandsHeard(*first, ub).size(), std::size_t{1});
+    QVERIFY(CommandsHeard(*first, ub)[0].starts_with("rx ub " + m_bed->toolIp1 + ":4714 "));
+    // The refind goes to every LAN after the save: had the save reached the second LAN, its
+    // simulator would have read it before this find.
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*second, ub), std::size_t{2}, kDeadlineMs);
+    QCOMPARE(CommandsHeard(*second, ub), std::vector<std::string>{});
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("renamed"),
+                              kDeadlineMs);
 }
 
 void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
@@ -792,6 +898,62 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(window->button(ids::kStaEnabled)->isChecked());
     QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
     QCOMPARE(window->comboBox(ids::kGroup)->currentIndex(), quin ? 42 : 0);
+}
+
+// A name that is not UTF-8 shows U+FFFD; saving only a new port must not write U+FFFD back,
+// nor cut a relay host name the device holds beyond 24 characters.
+void WindowLanTest::textsNobodyEditedGoBackAsReported() {
+    const DeviceFamily ub3 = DeviceFamily::UB3;
+    const std::string name = "ea b0 80 ff 41"; // "가", a stray 0xFF, "A"
+    const std::string relay = "relay-server.example.local";
+    char path[] = "/tmp/nimbrax-records-XXXXXX";
+    const int fd = mkstemp(path);
+    QVERIFY(fd >= 0);
+    const std::string records = R"([{"family": "ub3", "index": 1, "name": {"hex": ")" + name +
+                                R"("}, "relayAddress": ")" + relay + R"("}])";
+    QCOMPARE(write(fd, records.data(), records.size()), ssize_t(records.size()));
+    close(fd);
+    const auto devices = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--records", path});
+    unlink(path);
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(Traits(ub3).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(ub3, 1);
+    QVERIFY(SelectDevice(*window, ub3, mac));
+    QCOMPARE(window->controlText(ids::kName), QStringLiteral("가\uFFFDA"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QString::fromStdString(relay));
+
+    window->setControlText(ids::kRelayPort, QStringLiteral("6000"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, ub3).size(), std::size_t{1}, kDeadlineMs);
+    const std::string heard = CommandsHeard(*devices, ub3).front();
+    const auto command = nimbrax::testing::FromHex(heard.substr(heard.rfind(' ') + 1));
+    QCOMPARE(command.size(), std::size_t{334});
+    const auto field = [&](protocol::FieldSpan span) {
+        return nimbrax::testing::ToHex(protocol::ByteView(command).subspan(span.offset, span.size));
+    };
+    namespace layout = protocol::ub_layout;
+    QCOMPARE(field(layout::kName), "eab080ff41" + std::string(46, '0'));
+    QCOMPARE(field(layout::kRelayAddress),
+             nimbrax::testing::ToHex(protocol::ByteView(
+                 reinterpret_cast<const protocol::Byte*>(relay.data()), relay.size())) +
+                 "0000");
+    QCOMPARE(field(layout::kRelayPort), std::string("7017"));
+    QCOMPARE(int(command[layout::kRelayIsName]), 1);
+
+    // The device took the port and kept its name byte for byte.
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+    const protocol::ByteView stored = window->engine().Table(ub3).record(0);
+    QCOMPARE(nimbrax::testing::ToHex(stored.subspan(layout::kName.offset, 6)),
+             std::string("eab080ff4100"));
+    QCOMPARE(nimbrax::testing::ToHex(stored.subspan(layout::kRelayPort.offset, 2)),
+             std::string("1770"));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)

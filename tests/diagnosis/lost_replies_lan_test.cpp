@@ -46,8 +46,11 @@ TEST_F(DoctorLanTest, RepliesLostInAFullReceiveQueueAreCounted) {
     const auto* queue = Finding(report, "receive-queue");
     ASSERT_NE(queue, nullptr) << result.out;
     EXPECT_EQ((*queue)["severity"], "problem");
-    // The engine does not count its dropped replies yet: the kernel's counter stands in.
+    // The engine's count of its socket's drops and the namespace's counter agree.
     EXPECT_TRUE(AnyEvidenceHas(*queue, "Udp RcvbufErrors +" + std::to_string(seen - before)))
+        << queue->dump(2);
+    EXPECT_TRUE(AnyEvidenceHas(*queue, "ub socket: " + std::to_string(seen - before) +
+                                           " replies dropped on a full queue"))
         << queue->dump(2);
 }
 

@@ -5,6 +5,7 @@ namespace nimbrax::testing {
 namespace {
 
 using protocol::DeviceFamily;
+using Outcome = discovery::SendResult::Outcome;
 
 TEST_F(LanTest, BindSucceedsOnlyForAnAddressOfALocalAdapter) {
     const struct {
@@ -28,7 +29,8 @@ TEST_F(LanTest, BindSucceedsOnlyForAnAddressOfALocalAdapter) {
         for (DeviceFamily family : protocol::kFamilyOrder) {
             EXPECT_TRUE(engine->IsSocketOpen(family));
             EXPECT_EQ(engine->IsBound(family), c.binds);
-            EXPECT_EQ(engine->BroadcastToFamily(family, protocol::ByteView{}), c.binds);
+            EXPECT_EQ(engine->BroadcastToFamily(family, protocol::ByteView{}).outcome,
+                      c.binds ? Outcome::Sent : Outcome::NotBound);
         }
     }
 }

@@ -96,6 +96,20 @@ TEST_F(LanTest, A512thDeviceIsNotStoredButStillNotifies) {
     EXPECT_TRUE(std::ranges::includes(DefaultMacs(DeviceFamily::UB3, 0, 512), stored));
 }
 
+TEST_F(LanTest, AFindDuringABurstOfRepliesIsAnsweredToo) {
+    auto engine = MakeEngine(m_bed.toolIp1);
+    // The simulator's broadcast replies come back to its own socket: thousands of them at
+    // once must not crowd out the next find (as if the devices had not heard it).
+    DevsimProcess& devices =
+        StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub", "--count", "2000"});
+    const discovery::DeviceTable& table = engine->Table(DeviceFamily::UB);
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
+    ASSERT_TRUE(Eventually([&] { return table.count() > 0; }));
+    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
+    EXPECT_TRUE(Eventually([&] { return devices.LinesStartingWith("rx ub ").size() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return table.count() == 511; }));
+}
+
 TEST_F(LanTest, FindingAgainEndsTheFirstReceiverAndStartsOverWithAnEmptyTable) {
     auto engine = MakeEngine(m_bed.toolIp1);
     const DeviceFamily family = DeviceFamily::Server;

@@ -69,35 +69,32 @@ TEST_F(LanTest, BadDatagramsChangeNothingAndTheReceiverGoesOn) {
         EXPECT_EQ(m_notes.count(family, 0), 1u);
         EXPECT_EQ(m_notes.count(family, 1), 0u);
         EXPECT_TRUE(engine->IsReceiverRunning(family));
-        EXPECT_EQ(m_debug.count(discovery::LinesOf(family).quit), 0u);
         EXPECT_EQ(m_debug.count(discovery::LinesOf(family).exit), 0u);
     }
     EXPECT_FALSE(simulator.lines().empty());
 }
 
-TEST_F(LanTest, AQuitFromLoopbackEndsTheReceiverOfTheEveryAddressAdapter) {
+TEST_F(LanTest, NoQuitFromLoopbackOrTheLanEndsAReceiverOfTheEveryAddressAdapter) {
     auto engine = MakeEngine("0.0.0.0");
     EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Success............. 0.0.0.0"), 1u);
     for (DeviceFamily family : protocol::kFamilyOrder) {
         SCOPED_TRACE(std::string(Traits(family).key));
         ASSERT_TRUE(engine->FindDevices(family));
-        platform::UdpSocket tool;
-        ASSERT_EQ(tool.Open(), 0);
-        ASSERT_EQ(tool.SendTo(protocol::QuitCommand(family),
-                              {platform::Ipv4{127, 0, 0, 1}, Traits(family).port}),
+        const platform::Endpoint everyone{platform::kLimitedBroadcast, Traits(family).port};
+        // Any local user may send to loopback; the LAN reaches the wildcard socket too.
+        platform::UdpSocket local;
+        ASSERT_EQ(local.Open(), 0);
+        ASSERT_EQ(local.SendTo(protocol::QuitCommand(family),
+                               {platform::Ipv4{127, 0, 0, 1}, Traits(family).port}),
                   0);
-        ASSERT_TRUE(Eventually([&] { return !engine->IsReceiverRunning(family); }));
-        const auto lines = m_debug.lines();
-        const auto quit = std::ranges::find(lines, discovery::LinesOf(family).quit);
-        ASSERT_NE(quit, lines.end());
-        ASSERT_NE(quit + 1, lines.end());
-        EXPECT_EQ(*(quit + 1), discovery::LinesOf(family).exit);
-
-        // A receiver that ended by itself costs no stop wait, and the socket serves again.
-        m_pause.Clear();
-        ASSERT_TRUE(engine->FindDevices(family));
-        EXPECT_EQ(m_pause.waits(), std::vector<long>{300});
+        SendFromLan(m_bed.lan1Ns, m_bed.deviceIp1, protocol::QuitCommand(family), everyone);
+        // Stored after both quits were read, by the same receiver.
+        SendFromLan(m_bed.lan1Ns, m_bed.deviceIp1, devsim::MakeDefaultDevice(family, 9).reply,
+                    everyone);
+        ASSERT_TRUE(Eventually([&] { return engine->Table(family).count() == 1; }));
+        EXPECT_EQ(MacsIn(engine->Table(family), family), DefaultMacs(family, 9, 1));
         EXPECT_TRUE(engine->IsReceiverRunning(family));
+        EXPECT_EQ(m_debug.count(discovery::LinesOf(family).exit), 0u);
     }
 }
 

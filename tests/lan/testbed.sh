@@ -11,6 +11,10 @@
 #   NIMBRAX_NS_TOOL NIMBRAX_NS_LAN1 NIMBRAX_NS_LAN2          namespace names (ip netns exec ...)
 #   NIMBRAX_TOOL_IF1 NIMBRAX_TOOL_IP1 NIMBRAX_DEVICE_IF1 NIMBRAX_DEVICE_IP1
 #   NIMBRAX_TOOL_IF2 NIMBRAX_TOOL_IP2 NIMBRAX_DEVICE_IF2 NIMBRAX_DEVICE_IP2
+#   NIMBRAX_HOST_NETNS                                       the namespace the bed was made
+#                                                            from, as a path to setns(2) into
+#                                                            (host-wide sysctls are written
+#                                                            there only)
 # Names are unique per run, so several beds can exist at once. Needs root (CAP_SYS_ADMIN and
 # CAP_NET_ADMIN). Exits with COMMAND's status, or 2 when the bed cannot be made.
 set -euo pipefail
@@ -69,6 +73,7 @@ join nxa2 10.88.0.1 "$lan2" nxd2 10.88.0.2
 ip -n "$lan2" route add 10.77.0.0/24 via 10.88.0.1
 
 export NIMBRAX_NS_TOOL="$tool" NIMBRAX_NS_LAN1="$lan1" NIMBRAX_NS_LAN2="$lan2"
+export NIMBRAX_HOST_NETNS="/proc/$$/ns/net"
 export NIMBRAX_TOOL_IF1=nxa1 NIMBRAX_TOOL_IP1=10.77.0.1 NIMBRAX_DEVICE_IF1=nxd1 NIMBRAX_DEVICE_IP1=10.77.0.2
 export NIMBRAX_TOOL_IF2=nxa2 NIMBRAX_TOOL_IP2=10.88.0.1 NIMBRAX_DEVICE_IF2=nxd2 NIMBRAX_DEVICE_IP2=10.88.0.2
 

@@ -133,6 +133,48 @@ TEST(Ub334Protocol, LongHangulNameIsCutAtACharacterBoundary) {
     EXPECT_EQ(p[91], 0);
 }
 
+// Fields nobody edited go back as the device reported them: no decoding, no cut, no check.
+TEST(Ub334Protocol, ReportedTextsAreSentByteForByte) {
+    const struct {
+        const char* what;
+        FieldSpan field;
+        std::string reported; // a reply's field, NUL included where the field has room
+        std::string sent;     // the command's field up to its end
+        void (*take)(Ub334Settings&, FieldText);
+    } cases[] = {
+        {"name that is not UTF-8", ub_layout::kName, std::string("ab\xFF\xC3(\0junk", 10),
+         std::string("ab\xFF\xC3(") + std::string(23, '\0'),
+         [](Ub334Settings& s, FieldText t) {
+             s.name = std::move(t);
+         }},
+        {"name of 28 bytes without a NUL", ub_layout::kName, std::string(28, 'n'),
+         std::string(28, 'n'),
+         [](Ub334Settings& s, FieldText t) {
+             s.name = std::move(t);
+         }},
+        {"relay host name beyond 24 characters", ub_layout::kRelayAddress,
+         std::string(27, 'r') + '\0', std::string(27, 'r') + '\0',
+         [](Ub334Settings& s, FieldText t) {
+             s.relayAddress = std::move(t);
+         }},
+        {"SSID in CP949 bytes that do not decode", ub334_layout::kStaSsid, "\xB0\xA1\xFF",
+         std::string("\xB0\xA1\xFF") + std::string(13, '\0'),
+         [](Ub334Settings& s, FieldText t) {
+             s.wifi.staSsid = std::move(t);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto settings = SampleSettings();
+        std::vector<Byte> reply(c.field.size, 0);
+        std::copy(c.reported.begin(), c.reported.end(), reply.begin());
+        c.take(settings, FieldText::Reported(reply));
+        const auto p = Build(DeviceFamily::UBQuin, settings);
+        EXPECT_EQ(std::string(p.begin() + c.field.offset, p.begin() + c.field.end()), c.sent);
+        EXPECT_EQ(p[ub_layout::kRelayIsName], c.field.offset == ub_layout::kRelayAddress.offset);
+    }
+}
+
 TEST(Ub334Protocol, RecordReadersIncludeWifiAndType) {
     Ub334Record::Bytes b{};
     WriteBytes(b, ub_layout::kTag, std::string_view("find"));

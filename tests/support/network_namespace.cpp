@@ -20,9 +20,13 @@ std::string Variable(const char* name) {
 } // namespace
 
 bool RunInNamespace(const std::string& name, const std::function<void()>& work) {
+    return RunInNamespaceAt("/run/netns/" + name, work);
+}
+
+bool RunInNamespaceAt(const std::string& path, const std::function<void()>& work) {
     bool entered = false;
     std::thread helper([&] {
-        const int fd = open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             return;
         }
@@ -54,7 +58,7 @@ const TestBed& Bed() {
                              Variable("NIMBRAX_TOOL_IP1"),   Variable("NIMBRAX_DEVICE_IF1"),
                              Variable("NIMBRAX_DEVICE_IP1"), Variable("NIMBRAX_TOOL_IF2"),
                              Variable("NIMBRAX_TOOL_IP2"),   Variable("NIMBRAX_DEVICE_IF2"),
-                             Variable("NIMBRAX_DEVICE_IP2")};
+                             Variable("NIMBRAX_DEVICE_IP2"), Variable("NIMBRAX_HOST_NETNS")};
     if (bed.toolNs.empty() || bed.deviceIp2.empty()) {
         ADD_FAILURE() << "run the LAN tests through tests/lan/testbed.sh";
     }

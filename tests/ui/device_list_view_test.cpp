@@ -80,15 +80,30 @@ private slots:
         QCOMPARE(LastRow(changed), 1);
     }
 
-    void deselectionNotifiesMinusOne() {
+    // A row that loses its selection is the row the notification is about, as a report
+    // list's item-changed notification names the item whose state changed.
+    void deselectionNotifiesTheDeselectedRow_data() {
+        QTest::addColumn<bool>("onEmptySpace");
+        QTest::newRow("Ctrl+click on the row") << false;
+        QTest::newRow("click below the last row") << true;
+    }
+    void deselectionNotifiesTheDeselectedRow() {
+        QFETCH(bool, onEmptySpace);
         m_list->setRows(NumberedRows(5));
         m_list->selectRow(2);
         QSignalSpy changed(m_list.get(), &DeviceListView::itemChanged);
         const QRect cell = m_list->visualRect(m_list->model()->index(2, 0));
-        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        if (onEmptySpace) {
+            const QRect last = m_list->visualRect(m_list->model()->index(4, 0));
+            QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {},
+                              QPoint(last.center().x(), last.bottom() + 20));
+        } else {
+            QTest::mouseClick(m_list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                              cell.center());
+        }
         QCOMPARE(m_list->selectedRow(), -1);
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(LastRow(changed), -1);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(LastRow(changed), 2);
     }
 
     void focusChangeNotifiesTheFocusedRow() {

@@ -1,5 +1,6 @@
 #include "offscreen_test_main.h"
 #include "resources/dialog_templates.h"
+#include "ui/caption_fit.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"
@@ -8,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -430,6 +432,100 @@ private slots:
         for (std::size_t i = 3; i < calls.size(); ++i) {
             QCOMPARE(calls[i], std::make_pair(1001, 2));
         }
+    }
+
+    // Every caption of every template, and every caption the windows put in a control later,
+    // in the fonts the project installs: the text as drawn fits its control's room.
+    void everyCaptionShowsWhole_data() {
+        QTest::addColumn<int>("templateId");
+        QTest::addColumn<int>("index");    // of the control in its template
+        QTest::addColumn<QString>("text"); // set at run time; empty: the template's own
+        for (int id :
+             {resources::kMainWindowTemplateId, resources::kAboutBoxTemplateId,
+              resources::kPasswordPromptTemplateId, resources::kPasswordChangeTemplateId}) {
+            const DialogTemplate& dialogTemplate = TemplateById(id);
+            for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+                const ControlTemplate& control = dialogTemplate.controls[i];
+                if (!control.text.empty()) {
+                    QTest::addRow("%d: %s", id, control.text.data()) << id << int(i) << QString();
+                }
+            }
+        }
+        const auto indexOf = [](const DialogTemplate& dialogTemplate, int id) {
+            return int(resources::FindControl(dialogTemplate, id) - dialogTemplate.controls.data());
+        };
+        const DialogTemplate& main = resources::MainWindowTemplate();
+        for (int string : {139, 140, 141}) {
+            QTest::addRow("1014 as string %d", string)
+                << main.id << indexOf(main, 1014) << ui::ResourceText(string);
+        }
+        QTest::newRow("1022 as the group label")
+            << main.id << indexOf(main, 1022) << QStringLiteral("Group");
+        const DialogTemplate& about = resources::AboutBoxTemplate();
+        QTest::newRow("the about box's version")
+            << about.id << indexOf(about, 1000)
+            << QStringLiteral("NimbraxDetectorNew, 버전 2022.11.02");
+    }
+    void everyCaptionShowsWhole() {
+        QFETCH(int, templateId);
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        if (!IsFontInstalled(QStringLiteral("Liberation Sans")) ||
+            QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
+            QSKIP("the fonts scripts/install-deps.sh installs are missing");
+        }
+        const DialogTemplate& dialogTemplate = TemplateById(templateId);
+        TemplateDialog dialog(dialogTemplate);
+        const ControlTemplate& control = dialogTemplate.controls[std::size_t(index)];
+        if (!text.isEmpty()) {
+            dialog.setControlText(control.id, text);
+        }
+        QWidget* widget = dialog.controlAt(std::size_t(index));
+        const QRect placed = ui::MapDialogRect(
+            QRect(control.x, control.y, control.width, control.height), dialog.baseUnits());
+        QCOMPARE(widget->width(), placed.width()); // the control keeps its size
+        QVERIFY2(ui::CaptionWidth(*widget) <= ui::CaptionRoom(*widget),
+                 qPrintable(QStringLiteral("%1 px of text in %2 px")
+                                .arg(ui::CaptionWidth(*widget))
+                                .arg(ui::CaptionRoom(*widget))));
+    }
+
+    // Hangul comes from a fallback font with a taller line; in an edit it still sits in the
+    // middle of the box, as Latin text does, clear of both frames.
+    void editTextSitsInTheMiddleOfItsBox_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Latin") << QStringLiteral("NNNN");
+        QTest::newRow("Hangul") << QStringLiteral("공장 가나다");
+        QTest::newRow("Hangul after Latin") << QStringLiteral("NN 공장");
+    }
+    void editTextSitsInTheMiddleOfItsBox() {
+        QFETCH(QString, text);
+        if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
+            QSKIP("no installed font covers Hangul");
+        }
+        const auto dialog = ShownDialog(resources::MainWindowTemplate());
+        QLineEdit* name = dialog->edit(1012);
+        name->setText(text);
+        const QImage image = name->grab().toImage();
+        int top = -1;
+        int bottom = -1;
+        // Inside the frame: the frame's own lines are not text.
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = 4; x < image.width() - 4; ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+            }
+        }
+        QVERIFY(top >= 0);
+        const int above = top;
+        const int below = image.height() - 1 - bottom;
+        QVERIFY2(std::abs(above - below) <= 2 && std::min(above, below) >= 4,
+                 qPrintable(QStringLiteral("ink rows %1 to %2 of %3")
+                                .arg(top)
+                                .arg(bottom)
+                                .arg(image.height())));
     }
 
     void accessorsReachControlsById() {
