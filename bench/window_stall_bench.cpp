@@ -12,6 +12,7 @@
 #include "app/step_clock.h"
 #include "app/window_services.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "memory_profile.h"
 #include "password/pass_dlg.h"
 #include "recording_message_boxes.h"
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
 
     watchdog.StartPhase(2);
     for (DeviceFamily family : protocol::kFamilyOrder) {
-        window.button(Traits(family).radioId)->click();
+        window.button(editor::ControlsOf(family).radioId)->click();
         for (int i = 0; i < finds; ++i) {
             // A find empties the list first; wait for the button to be usable again, as a
             // user would, then for every device.
@@ -280,7 +281,7 @@ int main(int argc, char** argv) {
     }
 
     watchdog.StartPhase(3);
-    window.button(Traits(DeviceFamily::Server).radioId)->click();
+    window.button(editor::ControlsOf(DeviceFamily::Server).radioId)->click();
     RunUntil([&] { return window.isControlEnabled(ids::kFindButton); });
     window.button(ids::kFindButton)->click();
     if (!RunUntil([&] { return Rows(window) == devices; })) {
@@ -298,7 +299,7 @@ int main(int argc, char** argv) {
     }
 
     watchdog.StartPhase(4);
-    window.button(Traits(DeviceFamily::UB).radioId)->click();
+    window.button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window.button(ids::kFindButton)->click();
     if (!RunUntil([&] { return Rows(window) == devices; })) {
         Fail("the UB find listed too few devices");
@@ -324,7 +325,7 @@ int main(int argc, char** argv) {
     if (window.adapterIp() != bed.toolIp2) {
         Fail("the adapter did not change");
     }
-    window.button(Traits(DeviceFamily::Server).radioId)->click();
+    window.button(editor::ControlsOf(DeviceFamily::Server).radioId)->click();
     window.button(ids::kFindButton)->click();
     if (!RunUntil([&] { return Rows(window) == devices; })) {
         Fail("the find on the second adapter listed too few devices");

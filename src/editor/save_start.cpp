@@ -5,16 +5,12 @@
 #include "platform/adapter_query.h"
 #include "platform/neighbour_cache.h"
 #include "protocol/display_format.h"
+#include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/message_boxes.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
-namespace {
-
-constexpr int kNothingSelectedString = 112;
-
-} // namespace
 
 void ForgetAdapterNeighbours(std::string_view adapterIp) {
     const auto address = protocol::ParseIpv4(adapterIp);
@@ -29,7 +25,7 @@ void ForgetAdapterNeighbours(std::string_view adapterIp) {
 
 std::optional<FormSnapshot> StartSave(const WriteContext& context) {
     if (context.window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
-        context.messageBoxes.showString(&context.window, kNothingSelectedString);
+        context.messageBoxes.showString(&context.window, resources::string_ids::kNothingSelected);
         return std::nullopt;
     }
     return ReadFormSnapshot(context.window);

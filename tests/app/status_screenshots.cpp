@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "protocol/display_format.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
@@ -80,7 +81,7 @@ bool TakeScreenshots(const QString& directory) {
         return false;
     }
 
-    window->button(protocol::Traits(DeviceFamily::UB).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
     harness.clock.RunAll();
     if (!QTest::qWaitFor([&] { return Rows(*window) == 5; }, 30000)) {
@@ -109,7 +110,7 @@ bool TakeScreenshots(const QString& directory) {
             return Fail("nft refused a rule");
         }
     }
-    window->button(protocol::Traits(DeviceFamily::UB3).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB3).radioId)->click();
     window->button(ids::kFindButton)->click();
     harness.clock.RunAll();
     if (!QTest::qWaitFor(

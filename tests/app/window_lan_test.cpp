@@ -4,12 +4,15 @@
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/control_ids.h"
+#include "resources/debug_lines.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
@@ -37,6 +40,7 @@ using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
 using protocol::Traits;
 namespace ids = editor::ids;
+namespace change_ids = resources::password_change_ids;
 
 Q_DECLARE_METATYPE(DeviceFamily)
 
@@ -272,7 +276,7 @@ void WindowLanTest::everyFamilyListsItsDevices() {
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
 
     for (DeviceFamily family : {DeviceFamily::UB, DeviceFamily::UB3, DeviceFamily::UBQuin}) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         QCOMPARE(Rows(*window), 0);
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
@@ -310,7 +314,7 @@ void WindowLanTest::changingTheAdapterMovesEveryFamilySocket() {
     QCOMPARE(ListedMacs(*window, DeviceFamily::Server), SimulatedMacs(DeviceFamily::Server, 0, 2));
 
     for (DeviceFamily family : protocol::kFamilyOrder) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, family), SimulatedMacs(family, 50, 2),
                                   kDeadlineMs);
@@ -352,7 +356,7 @@ void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     QVERIFY(harness.FirstFindRan());
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
 
     // Of the two items with the remembered address the later one is selected, and bound.
     QComboBox* combo = window->comboBox(ids::kAdapterCombo);
@@ -386,7 +390,7 @@ void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfac
     Ip("link delete nxnoaddr");
     QCOMPARE(window->adapterIp(), std::string("0.0.0.0"));
     QVERIFY(harness.FirstFindRan());
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
 
@@ -416,7 +420,7 @@ void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(DeviceFamily::UB).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 511, kDeadlineMs);
@@ -441,8 +445,9 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
     QVERIFY(IsHeldForRefind(*window));
     harness.clock.Clear();
 
-    QTRY_COMPARE_WITH_TIMEOUT(harness.debug.count("HHHHHHHH From server message S or D reply."),
-                              std::size_t{1}, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        harness.debug.count(std::string(resources::debug_lines::kServerAcknowledged)),
+        std::size_t{1}, kDeadlineMs);
     // Settle, find; the list is still empty then, so a second look a second later.
     QCOMPARE(harness.clock.waits(), (std::vector<long>{30, 200, 300, 1000, 200, 300}));
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
@@ -541,7 +546,7 @@ void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
     harness.clock.Advance(2000ms);
     QCOMPARE(status.wholeText(), QStringLiteral("3대 찾음 — Nimbrax Orvo™ 서버 · ") + adapter);
 
-    window->button(Traits(DeviceFamily::UB).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     QCOMPARE(status.wholeText(), QString());
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
@@ -568,7 +573,7 @@ void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
 
     // Nobody answers, and nothing on this PC is in the way: the line says so, and its tool
     // tip holds what was checked.
-    window->button(Traits(DeviceFamily::UB3).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB3).radioId)->click();
     window->button(ids::kFindButton)->click();
     QCOMPARE(status.wholeText(), finding);
     harness.clock.Advance(2000ms);
@@ -597,7 +602,7 @@ void WindowLanTest::anEmptyListNamesWhatStandsInTheWay() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     QVERIFY(harness.FirstFindRan());
-    window->button(Traits(DeviceFamily::UB3).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB3).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::UB3), std::size_t{1}, kDeadlineMs);
     harness.clock.Advance(2000ms);
@@ -699,7 +704,7 @@ void WindowLanTest::twoRepliesRebuildTwiceAndDropTheSelection() {
     const auto reply = [](std::size_t i) {
         return devsim::MakeDefaultDevice(DeviceFamily::Server, i).reply;
     };
-    const std::string rebuilt = "HHHHHHHH From server message G reply .";
+    const std::string rebuilt(resources::debug_lines::kServerFindReplyShown);
 
     QVERIFY(
         nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), reply(0), tool));
@@ -726,7 +731,7 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
@@ -780,10 +785,10 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
 
     harness.dialogRunner.enqueue([](QDialog& dialog) {
         auto& change = dynamic_cast<password::CChangepassDlg&>(dialog);
-        change.edit(1015)->setText(QStringLiteral("pw-1"));
-        change.edit(1017)->setText(QStringLiteral("new-pw"));
-        change.edit(1018)->setText(QStringLiteral("new-pw"));
-        change.button(1016)->click();
+        change.edit(change_ids::kCurrentBox)->setText(QStringLiteral("pw-1"));
+        change.edit(change_ids::kNewBox)->setText(QStringLiteral("new-pw"));
+        change.edit(change_ids::kConfirmBox)->setText(QStringLiteral("new-pw"));
+        change.button(change_ids::kApplyButton)->click();
     });
     window->button(ids::kChangePasswordButton)->click();
     QVERIFY(IsHeldForRefind(*window));
@@ -825,7 +830,7 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(family).radioId)->click();
+    window->button(editor::ControlsOf(family).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(family, 1);
@@ -918,7 +923,7 @@ void WindowLanTest::textsNobodyEditedGoBackAsReported() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(ub3).radioId)->click();
+    window->button(editor::ControlsOf(ub3).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(ub3, 1);
