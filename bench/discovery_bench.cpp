@@ -130,7 +130,7 @@ WindowResult Window(app::CNimbraxDetectorNewDlg& window, DeviceFamily family,
     });
 
     const auto found = Clock::now();
-    window.FindDevices(); // the harness's pause is instant: the find leaves at once
+    window.FindDevices(); // the harness's waits are instant: the find leaves at once
     std::thread watcher([&] {
         while (watching && table.count() < expected) {
             std::this_thread::sleep_for(std::chrono::microseconds(50));

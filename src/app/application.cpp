@@ -5,8 +5,8 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
+#include "app/step_clock.h"
 #include "platform/debug_output.h"
-#include "platform/pause.h"
 #include "platform/single_instance_lock.h"
 #include "resources/project_info.h"
 #include "resources/string_ids.h"
@@ -70,7 +70,7 @@ int RunApplication(int argc, char** argv) {
     ui::ModalDialogRunner dialogRunner;
     const adapters::SystemAdapterQuery adapterQuery;
     SettingsAdapterProfile profile;
-    const WindowServices services{messageBoxes, dialogRunner, platform::SystemPause(), adapterQuery,
+    const WindowServices services{messageBoxes, dialogRunner, SystemStepClock(), adapterQuery,
                                   profile};
     return RunDetector(services);
 }
