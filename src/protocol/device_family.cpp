@@ -4,14 +4,14 @@ namespace nimbrax::protocol {
 namespace {
 
 constexpr std::array<FamilyTraits, 4> kTraits{{
-    {DeviceFamily::Server, "server", "Nimbrax Orvo™ 서버", 1007, 2057, 3, 37, RecordType::Server,
-     512, 511, 2, "DetectorRecvThread", 1357, 109},
-    {DeviceFamily::UB, "ub", "Nimbrax Eluk™", 1008, 4714, 128, 128, RecordType::Ub, 512, 511, 6,
+    {DeviceFamily::Server, "server", "Nimbrax Orvo™ 서버", 1007, 2057, 3, 37, RecordType::Server, 2,
+     "DetectorRecvThread", 1357, 109},
+    {DeviceFamily::UB, "ub", "Nimbrax Eluk™", 1008, 4714, 128, 128, RecordType::Ub, 6,
      "DetectorRecvThreadUB", 1358, 110},
-    {DeviceFamily::UB3, "ub3", "Nimbrax Eluk™ 2", 1029, 4734, 334, 334, RecordType::Ub334, 512, 511,
-     6, "DetectorRecvThreadUB3", 1360, 144},
-    {DeviceFamily::UBQuin, "quin", "Nimbrax Eluk™ Quin", 1050, 4744, 334, 334, RecordType::Ub334,
-     512, 511, 6, "DetectorRecvThreadQuin", 1361, 144},
+    {DeviceFamily::UB3, "ub3", "Nimbrax Eluk™ 2", 1029, 4734, 334, 334, RecordType::Ub334, 6,
+     "DetectorRecvThreadUB3", 1360, 144},
+    {DeviceFamily::UBQuin, "quin", "Nimbrax Eluk™ Quin", 1050, 4744, 334, 334, RecordType::Ub334, 6,
+     "DetectorRecvThreadQuin", 1361, 144},
 }};
 
 } // namespace

@@ -26,9 +26,7 @@ struct FamilyTraits {
     std::size_t commandLength;  // find and quit datagrams
     std::size_t receiveLength;  // receive buffer; longer datagrams are dropped
     RecordType recordType;
-    std::size_t tableSlots; // device table slots
-    std::size_t maxRecords; // records stored at most
-    std::size_t keyOffset;  // six-byte duplicate key (the device MAC) in a find reply
+    std::size_t keyOffset; // six-byte duplicate key (the device MAC) in a find reply
     std::string_view receiverName;
     int notification;        // window notification number
     int socketFailureString; // string shown when the family socket cannot be created
