@@ -212,7 +212,10 @@ void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
     if (!editor::IsFamilyChecked(*this, family)) {
         return;
     }
-    editor::FillDeviceList(*this, family, m_engine.Table(family));
+    if (!editor::FillDeviceList(*this, family, m_engine.Table(family))) {
+        // The rest on a later turn: a burst of thousands never holds the window for long.
+        PostNotification(family, discovery::kFindReplyArrived);
+    }
     platform::WriteDebugLine(FindReplyLine(family));
 }
 

@@ -7,13 +7,17 @@
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
+#include <algorithm>
+
 namespace nimbrax::editor {
 namespace {
 
 QStringList RowTexts(protocol::DeviceFamily family, const discovery::DeviceTable& table,
                      std::size_t index) {
+    const std::vector<std::string> texts = DeviceListRow(family, table.record(index), index);
     QStringList row;
-    for (const std::string& text : DeviceListRow(family, table.record(index), index)) {
+    row.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
         row << ui::FromUtf8(text);
     }
     return row;
@@ -31,24 +35,26 @@ std::vector<QStringList> RowsOf(protocol::DeviceFamily family, const discovery::
 
 } // namespace
 
-void FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
+bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
                     const discovery::DeviceTable& table) {
     ui::DeviceListView* list = window.deviceList(ids::kDeviceList);
     // The receiver may store more meanwhile; those come with its next notification.
     const std::size_t count = table.count();
     const auto listed = static_cast<std::size_t>(list->rowCount());
     // Contents differ between tables, so rows of another family never pass for these.
-    const bool sameContents = list->rowsSource() == table.contents() && listed <= count;
-    if (!sameContents) {
-        list->setRows(RowsOf(family, table, 0, count), table.contents());
-        return;
+    if (list->rowsSource() != table.contents() || listed > count) {
+        const std::size_t end = std::min(count, kRowsPerFill);
+        list->setRows(RowsOf(family, table, 0, end), table.contents());
+        return end == count;
     }
     for (std::size_t index : table.rewritable()) {
         if (index < listed) {
             list->replaceRow(static_cast<int>(index), RowTexts(family, table, index));
         }
     }
-    list->appendRows(RowsOf(family, table, listed, count));
+    const std::size_t end = std::min(count, listed + kRowsPerFill);
+    list->appendRows(RowsOf(family, table, listed, end));
+    return end == count;
 }
 
 } // namespace nimbrax::editor
