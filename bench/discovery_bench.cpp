@@ -13,6 +13,7 @@
 #include "app/main_window.h"
 #include "discovery/discovery_engine.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "platform/udp_socket.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
@@ -150,7 +151,7 @@ double ThreadCpuMs() {
 WindowResult Window(app::CNimbraxDetectorNewDlg& window, DeviceFamily family,
                     std::size_t expected) {
     WindowResult result;
-    window.button(Traits(family).radioId)->click(); // SelectFamily
+    window.button(editor::ControlsOf(family).radioId)->click(); // SelectFamily
     ui::DeviceListView* list = window.deviceList(editor::ids::kDeviceList);
     const discovery::DeviceTable& table = window.engine().Table(family);
 

@@ -10,7 +10,7 @@ packages=(
     libnftables-dev nftables
     iproute2 procps
     xvfb xauth fonts-noto-cjk fonts-liberation2
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     ccache
 )

@@ -1,6 +1,7 @@
 #include "app/about_dlg.h"
 
 #include "app/build_version.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace nimbrax::app {
@@ -8,10 +9,11 @@ namespace nimbrax::app {
 CAboutDlg::CAboutDlg(QWidget* parent)
     : TemplateDialog(resources::AboutBoxTemplate(), parent) {
     const BuildVersion version = BuildVersionText();
-    setControlText(kVersionText, QStringLiteral("NimbraxDetectorNew, 버전 %1.%2.%3")
-                                     .arg(version.year, 4, 10, QLatin1Char('0'))
-                                     .arg(version.month, 2, 10, QLatin1Char('0'))
-                                     .arg(version.day, 2, 10, QLatin1Char('0')));
+    setControlText(resources::about_box_ids::kVersionText,
+                   QStringLiteral("NimbraxDetectorNew, 버전 %1.%2.%3")
+                       .arg(version.year, 4, 10, QLatin1Char('0'))
+                       .arg(version.month, 2, 10, QLatin1Char('0'))
+                       .arg(version.day, 2, 10, QLatin1Char('0')));
 }
 
 } // namespace nimbrax::app

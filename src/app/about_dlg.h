@@ -9,8 +9,6 @@ class CAboutDlg : public ui::TemplateDialog {
     Q_OBJECT
 
 public:
-    static constexpr int kVersionText = 1000;
-
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
 

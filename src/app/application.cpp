@@ -7,6 +7,7 @@
 #include "platform/debug_output.h"
 #include "platform/pause.h"
 #include "platform/single_instance_lock.h"
+#include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 
@@ -16,8 +17,6 @@
 
 namespace nimbrax::app {
 namespace {
-
-constexpr int kAlreadyRunningString = 107;
 
 // Qt would end with a terse fatal error and a core dump; say what is missing instead.
 bool HasDisplay() {
@@ -34,7 +33,7 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
     const platform::SingleInstanceLock instanceLock(instanceLockName);
     using LockState = platform::SingleInstanceLock::State;
     if (instanceLock.state() == LockState::HeldByAnotherCopy) {
-        services.messageBoxes.showString(nullptr, kAlreadyRunningString);
+        services.messageBoxes.showString(nullptr, resources::string_ids::kAlreadyRunning);
         return kAlreadyRunning;
     }
     // A lock that cannot even be tried says nothing about another copy: start without it.

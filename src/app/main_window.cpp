@@ -9,6 +9,7 @@
 #include "editor/control_ids.h"
 #include "editor/detail_form.h"
 #include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
 #include "editor/family_radios.h"
 #include "editor/family_selection.h"
 #include "editor/form_fill.h"
@@ -19,7 +20,9 @@
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
 #include "platform/pause.h"
+#include "resources/debug_lines.h"
 #include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -38,6 +41,7 @@ using namespace std::chrono_literals;
 using protocol::DeviceFamily;
 using protocol::UbMode;
 namespace ids = editor::ids;
+namespace debug_lines = resources::debug_lines;
 
 constexpr auto kFirstFindDelay = 30ms;
 constexpr auto kAcknowledgedSettle = 30ms;
@@ -49,13 +53,13 @@ constexpr int kSystemCommandMask = 0xFFF0;
 std::string_view FindReplyLine(DeviceFamily family) {
     switch (family) {
     case DeviceFamily::Server:
-        return "HHHHHHHH From server message G reply .";
+        return debug_lines::kServerFindReplyShown;
     case DeviceFamily::UB:
-        return "HHHHHHHH From UB server message find reply.";
+        return debug_lines::kUbFindReplyShown;
     case DeviceFamily::UB3:
-        return "HHHHHHHH From UB3 server message find reply.";
+        return debug_lines::kUb3FindReplyShown;
     case DeviceFamily::UBQuin:
-        return "HHHHHHHH From UB Quin server message find reply.";
+        return debug_lines::kQuinFindReplyShown;
     }
     return {};
 }
@@ -90,7 +94,7 @@ ui::MessageMap CNimbraxDetectorNewDlg::MessageMapOf() {
         return std::function<void()>([this, family] { SelectFamily(family); });
     };
     const auto radio = [](DeviceFamily family) {
-        return protocol::Traits(family).radioId;
+        return editor::ControlsOf(family).radioId;
     };
     return {
         {ids::kFindButton, Clicked, call(&Self::FindDevices)},
@@ -124,17 +128,17 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
     m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
     EnumerateAdapters(m_strAdapterIP);
     m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
-    platform::WriteDebugLine("22222");
+    platform::WriteDebugLine(debug_lines::kSocketsBound);
     for (int id : ids::kWifiSetControls) {
         setControlEnabled(id, false);
     }
-    platform::WriteDebugLine("22222-1");
+    platform::WriteDebugLine(debug_lines::kWifiControlsDisabled);
     ArmRefindTimer(kFirstFindDelay);
     return true;
 }
 
 void CNimbraxDetectorNewDlg::AddAboutToSystemMenu() {
-    const QString about = ui::ResourceText(101);
+    const QString about = ui::ResourceText(resources::string_ids::kAboutMenuItem);
     if (about.isEmpty()) {
         return;
     }
@@ -156,7 +160,7 @@ void CNimbraxDetectorNewDlg::OnSysCommand(int command) {
 
 void CNimbraxDetectorNewDlg::ShowSocketFailure(const discovery::SocketFailure& failure) {
     const QString familyText =
-        ui::ResourceText(protocol::Traits(failure.family).socketFailureString);
+        ui::ResourceText(editor::ControlsOf(failure.family).socketFailureString);
     m_services.messageBoxes.show(this, ui::FromUtf8(discovery::SocketFailureMessage(
                                            familyText.toStdString(), failure.errorCode)));
 }
@@ -228,7 +232,7 @@ void CNimbraxDetectorNewDlg::OnServerAcknowledged() {
         m_services.pause.Sleep(kAcknowledgedRetry);
         FindDevices();
     }
-    platform::WriteDebugLine("HHHHHHHH From server message S or D reply.");
+    platform::WriteDebugLine(debug_lines::kServerAcknowledged);
     setControlEnabled(ids::kSaveButton, true);
     setControlEnabled(ids::kDeviceList, true);
 }

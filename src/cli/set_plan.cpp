@@ -1,7 +1,9 @@
 #include "cli/set_plan.h"
 
 #include "protocol/display_format.h"
+#include "protocol/field_values.h"
 #include "protocol/input_rules.h"
+#include "protocol/message_fields.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
@@ -14,13 +16,49 @@ using namespace protocol;
 
 namespace {
 
-bool HasIoOnlyOptions(const SetOptions& o) {
-    return o.name || o.relayAddress || o.port || o.mode || o.group;
+// The options given, by the key of the set-command field each one sets, in the order their
+// differences are reported.
+std::vector<std::pair<std::string_view, bool>> GivenOptions(const SetOptions& o) {
+    return {{"ip", o.ip.has_value()},
+            {"netmask", o.netmask.has_value()},
+            {"gateway", o.gateway.has_value()},
+            {"dhcp", o.dhcp.has_value()},
+            {"name", o.name.has_value()},
+            {"relayAddress", o.relayAddress.has_value()},
+            {"mode", o.mode.has_value()},
+            {"group", o.group.has_value()},
+            {"apEnabled", o.apEnabled.has_value()},
+            {"apAuth", o.apAuth.has_value()},
+            {"apSsid", o.apSsid.has_value()},
+            {"apPassword", o.apPassword.has_value()},
+            {"staEnabled", o.staEnabled.has_value()},
+            {"staAuth", o.staAuth.has_value()},
+            {"staSsid", o.staSsid.has_value()},
+            {"staPassword", o.staPassword.has_value()},
+            {"wifiIp", o.wifiIp.has_value()},
+            {"wifiNetmask", o.wifiNetmask.has_value()},
+            {"wifiGateway", o.wifiGateway.has_value()},
+            {"wifiDhcp", o.wifiDhcp.has_value()},
+            {"relayPort", o.port.has_value()}};
 }
 
-bool HasWifiOptions(const SetOptions& o) {
-    return o.apEnabled || o.apAuth || o.apSsid || o.apPassword || o.staEnabled || o.staAuth ||
-           o.staSsid || o.staPassword || o.wifiIp || o.wifiNetmask || o.wifiGateway || o.wifiDhcp;
+// An option for a field the family's set command does not carry.
+std::optional<Refusal> ForeignOption(DeviceFamily family, const SetOptions& o) {
+    for (const auto& [key, given] : GivenOptions(o)) {
+        if (!given || FindField(family, Message::SetCommand, key)) {
+            continue;
+        }
+        switch (family) {
+        case DeviceFamily::Server:
+            return Refusal{"the server family takes only --ip, --netmask, --gateway and --dhcp"};
+        case DeviceFamily::UB:
+            return Refusal{"UB devices have no Wi-Fi settings and no group"};
+        case DeviceFamily::UB3:
+        case DeviceFamily::UBQuin:
+            return Refusal{"only UB Quin devices have a group"};
+        }
+    }
+    return std::nullopt;
 }
 
 std::string MacDigits(const MacAddress& mac) {
@@ -30,9 +68,6 @@ std::string MacDigits(const MacAddress& mac) {
 }
 
 SetPlan PlanServer(const std::vector<Byte>& record, const SetOptions& o) {
-    if (HasIoOnlyOptions(o) || HasWifiOptions(o)) {
-        return Refusal{"the server family takes only --ip, --netmask, --gateway and --dhcp"};
-    }
     const auto r = RecordFrom<ServerRecord>(record);
     const bool dhcp = o.dhcp.value_or(r.dhcp() == 1);
     return ToVector(BuildServerSetCommand(dhcp ? 'D' : 'S', r.mac(), o.ip.value_or(r.ip()),
@@ -94,9 +129,6 @@ Refusal Unencodable(TextField field) {
 }
 
 SetPlan PlanUb(const std::vector<Byte>& record, const SetOptions& o) {
-    if (HasWifiOptions(o) || o.group) {
-        return Refusal{"UB devices have no Wi-Fi settings and no group"};
-    }
     const auto r = RecordFrom<UbRecord>(record);
     UbSettings s;
     if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
@@ -107,9 +139,6 @@ SetPlan PlanUb(const std::vector<Byte>& record, const SetOptions& o) {
 }
 
 SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const SetOptions& o) {
-    if (family == DeviceFamily::UB3 && o.group) {
-        return Refusal{"only UB Quin devices have a group"};
-    }
     const auto r = RecordFrom<Ub334Record>(record);
     Ub334Settings s;
     if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
@@ -138,60 +167,43 @@ SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const Se
     return built ? SetPlan(ToVector(*built.packet)) : SetPlan(Unencodable(built.refused));
 }
 
-// Compares one field of what was sent with what the device now reports.
-enum class Shape { Numbers, AnsiText, Utf8Text };
-
-struct Check {
-    const char* name;
-    bool requested;
-    FieldSpan field; // at the same position in the command and in the reply
-    Shape shape;
-};
-
-std::string Shown(const std::vector<Byte>& bytes, FieldSpan field, Shape shape) {
-    const ByteView view = FieldBytes(bytes, field);
-    if (shape != Shape::Numbers) {
-        return "'" + (shape == Shape::AnsiText ? AnsiToText(view) : Utf8ToText(view)) + "'";
+std::string Shown(const std::vector<Byte>& message, const MessageField& field) {
+    const FieldValue value = ReadField(message, field);
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        return IsTextKind(field.kind) ? "'" + *text + "'" : *text;
     }
-    std::string out;
-    for (std::size_t i = 0; i < view.size(); ++i) {
-        out += (i ? "." : "") + std::to_string(view[i]);
-    }
-    return out;
+    return std::to_string(std::get<std::int64_t>(value));
 }
 
-bool SameField(const std::vector<Byte>& a, const std::vector<Byte>& b, FieldSpan field,
-               Shape shape) {
-    auto bytes = [shape](ByteView v) {
-        std::vector<Byte> out(v.begin(), v.end());
-        if (shape != Shape::Numbers) {
-            out.erase(std::find(out.begin(), out.end(), Byte{0}), out.end());
+// One line for a setting the device does not report as it was sent; empty when it does.
+std::optional<std::string> Difference(const std::vector<Byte>& command, const MessageField& sent,
+                                      const std::vector<Byte>& reply,
+                                      const MessageField& reported) {
+    if (sent.kind != reported.kind && !IsTextKind(sent.kind) &&
+        (sent.kind == FieldKind::DhcpLetter || reported.kind == FieldKind::DhcpLetter)) {
+        // The server family sends its DHCP choice as the command letter.
+        if (IsOn(command, sent) == IsOn(reply, reported)) {
+            return std::nullopt;
         }
-        return out;
-    };
-    return bytes(FieldBytes(a, field)) == bytes(FieldBytes(b, field));
-}
-
-std::vector<std::string> Differences(const std::vector<Byte>& command,
-                                     const std::vector<Byte>& reply,
-                                     std::initializer_list<Check> checks) {
-    std::vector<std::string> out;
-    for (const Check& c : checks) {
-        if (!c.requested || SameField(command, reply, c.field, c.shape)) {
-            continue;
-        }
-        const bool secret = std::string_view(c.name).find("password") != std::string_view::npos;
-        out.push_back(secret ? std::string(c.name) + ": not taken"
-                             : std::string(c.name) + ": sent " + Shown(command, c.field, c.shape) +
-                                   ", device reports " + Shown(reply, c.field, c.shape));
+        return std::string(sent.label) + ": sent " + (IsOn(command, sent) ? "on" : "off");
     }
-    return out;
+    if (SameValue(command, sent, reply, reported)) {
+        return std::nullopt;
+    }
+    if (sent.secret) {
+        return std::string(sent.label) + ": not taken";
+    }
+    return std::string(sent.label) + ": sent " + Shown(command, sent) + ", device reports " +
+           Shown(reply, reported);
 }
 
 } // namespace
 
 SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
                        const SetOptions& options) {
+    if (auto refusal = ForeignOption(family, options)) {
+        return *refusal;
+    }
     switch (family) {
     case DeviceFamily::Server:
         return PlanServer(record, options);
@@ -207,55 +219,27 @@ SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
 std::vector<std::string> UnappliedSettings(DeviceFamily family, const std::vector<Byte>& command,
                                            const std::vector<Byte>& newRecord,
                                            const SetOptions& o) {
-    constexpr auto N = Shape::Numbers;
-    if (family == DeviceFamily::Server) {
-        using namespace server_layout;
-        const bool dhcpSent = command[kLetter] == 'D';
-        auto unapplied = Differences(command, newRecord,
-                                     {{"ip", o.ip && !dhcpSent, kIp, N},
-                                      {"netmask", o.netmask && !dhcpSent, kNetmask, N},
-                                      {"gateway", o.gateway && !dhcpSent, kGateway, N}});
-        if (o.dhcp && (newRecord[kDhcp] == 1) != dhcpSent) {
-            unapplied.push_back(std::string("dhcp: sent ") + (dhcpSent ? "on" : "off"));
+    // Addresses sent beside a DHCP choice are not what the device then reports.
+    const auto dhcpOn = [&](std::string_view key) {
+        const MessageField* flag = FindField(family, Message::SetCommand, key);
+        return flag && IsOn(command, *flag);
+    };
+    const bool dhcpSent = dhcpOn("dhcp");
+    const bool wifiDhcpSent = dhcpOn("wifiDhcp");
+    std::vector<std::string> unapplied;
+    for (const auto& [key, given] : GivenOptions(o)) {
+        const bool wired = key == "ip" || key == "netmask" || key == "gateway";
+        const bool wifi = key == "wifiIp" || key == "wifiNetmask" || key == "wifiGateway";
+        if (!given || (wired && dhcpSent) || (wifi && wifiDhcpSent)) {
+            continue;
         }
-        return unapplied;
-    }
-    using namespace ub_layout;
-    using namespace ub334_layout;
-    const bool dhcpSent = command[kDhcp] == 1;
-    const bool wifiDhcpSent = command.size() > kWifiDhcp && command[kWifiDhcp] == 1;
-    const Shape nameShape = family == DeviceFamily::UB ? Shape::AnsiText : Shape::Utf8Text;
-    constexpr auto A = Shape::AnsiText;
-    auto unapplied =
-        Differences(command, newRecord,
-                    {{"ip", o.ip && !dhcpSent, ub_layout::kIp, N},
-                     {"netmask", o.netmask && !dhcpSent, ub_layout::kNetmask, N},
-                     {"gateway", o.gateway && !dhcpSent, ub_layout::kGateway, N},
-                     {"dhcp", o.dhcp.has_value(), {kDhcp, 1}, N},
-                     {"name", o.name.has_value(), kName, nameShape},
-                     {"relay address", o.relayAddress.has_value(), kRelayAddress, A},
-                     {"mode", o.mode.has_value(), {kMode, 1}, N},
-                     {"group", o.group.has_value(), {kGroup, 1}, N},
-                     {"AP mode", o.apEnabled.has_value(), {kApEnabled, 1}, N},
-                     {"AP auth", o.apAuth.has_value(), {kApAuth, 1}, N},
-                     {"AP SSID", o.apSsid.has_value(), kApSsid, A},
-                     {"AP password", o.apPassword.has_value(), kApPassword, A},
-                     {"STA mode", o.staEnabled.has_value(), {kStaEnabled, 1}, N},
-                     {"STA auth", o.staAuth.has_value(), {kStaAuth, 1}, N},
-                     {"STA SSID", o.staSsid.has_value(), kStaSsid, A},
-                     {"STA password", o.staPassword.has_value(), kStaPassword, A},
-                     {"Wi-Fi ip", o.wifiIp && !wifiDhcpSent, kWifiIp, N},
-                     {"Wi-Fi netmask", o.wifiNetmask && !wifiDhcpSent, kWifiNetmask, N},
-                     {"Wi-Fi gateway", o.wifiGateway && !wifiDhcpSent, kWifiGateway, N},
-                     {"Wi-Fi dhcp", o.wifiDhcp.has_value(), {kWifiDhcp, 1}, N}});
-    if (o.port) {
-        const auto sent =
-            static_cast<unsigned>(command[kRelayPort.offset] | command[kRelayPort.offset + 1] << 8);
-        const auto reported = static_cast<unsigned>(newRecord[kRelayPort.offset] << 8 |
-                                                    newRecord[kRelayPort.offset + 1]);
-        if (sent != reported) {
-            unapplied.push_back("port: sent " + std::to_string(sent) + ", device reports " +
-                                std::to_string(reported));
+        const MessageField* sent = FindField(family, Message::SetCommand, key);
+        const MessageField* reported = FindField(family, Message::FindReply, key);
+        if (!sent || !reported) {
+            continue;
+        }
+        if (auto line = Difference(command, *sent, newRecord, *reported)) {
+            unapplied.push_back(std::move(*line));
         }
     }
     return unapplied;

@@ -1,6 +1,7 @@
 #include "discovery/discovery_engine.h"
 
 #include "discovery/bind_address.h"
+#include "discovery/engine_lines.h"
 #include "platform/adapter_query.h"
 #include "platform/debug_output.h"
 #include "protocol/datagram_classifier.h"
@@ -82,8 +83,7 @@ void DiscoveryEngine::BindFamilySockets(std::string_view adapterText,
         const bool bound =
             usable && BindFamily(State(family), Traits(family).port, interfaceIndex, *address);
         if (family == DeviceFamily::Server) {
-            std::string line = bound ? "HHHHHHHHHHHHH Bind Success............. "
-                                     : "HHHHHHHHHHHHH Bind Error............. ";
+            std::string line(bound ? engine_lines::kBindSuccess : engine_lines::kBindError);
             line += adapterText;
             platform::WriteDebugLine(line);
         }
@@ -218,11 +218,11 @@ SendResult DiscoveryEngine::StartFind(DeviceFamily family) {
     state.receiver = std::make_unique<Receiver>(family, state.socket, state.table, m_notify);
     const bool server = family == DeviceFamily::Server;
     if (server) {
-        platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............");
+        platform::WriteDebugLine(engine_lines::kSendFind);
     }
     const SendResult sent = BroadcastToFamily(family, protocol::FindCommand(family));
     if (server) {
-        platform::WriteDebugLine("HHHHHHHHHHHHH Send G command.............2");
+        platform::WriteDebugLine(engine_lines::kFindSent);
     }
     return sent;
 }
@@ -243,7 +243,7 @@ std::optional<SendResult> DiscoveryEngine::FollowAdapterInterface(DeviceFamily f
     const std::string adapter = protocol::FormatIpv4(old.source) + " " + name;
     const std::optional<unsigned> now = platform::InterfaceIndexOf(old.source, name);
     if (!now) {
-        platform::WriteDebugLine("HHHHHHHHHHHHH Adapter gone............. " + adapter);
+        platform::WriteDebugLine(std::string(engine_lines::kAdapterGone) + adapter);
         return SendResult{SendResult::Outcome::AdapterGone};
     }
     // The socket is tied to the dead interface and keeps its port: a fresh one takes both.
@@ -257,10 +257,10 @@ std::optional<SendResult> DiscoveryEngine::FollowAdapterInterface(DeviceFamily f
         // Tried again at the next find.
         state.via = old;
         state.interfaceName = name;
-        platform::WriteDebugLine("HHHHHHHHHHHHH Rebind Error............. " + adapter);
+        platform::WriteDebugLine(std::string(engine_lines::kRebindError) + adapter);
         return SendResult{SendResult::Outcome::NotBound};
     }
-    platform::WriteDebugLine("HHHHHHHHHHHHH Rebind Success............. " + adapter);
+    platform::WriteDebugLine(std::string(engine_lines::kRebindSuccess) + adapter);
     return std::nullopt;
 }
 

@@ -20,6 +20,10 @@ void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily fami
         context.messageBoxes.show(&context.window, ui::FromUtf8(resources::kSendFailedMessage));
         return;
     }
+    HoldForRefind(context);
+}
+
+void HoldForRefind(const WriteContext& context) {
     context.window.setControlEnabled(ids::kSaveButton, false);
     context.window.setControlEnabled(ids::kDeviceList, false);
     context.armRefindTimer(protocol::kDeviceSettleTime);

@@ -18,6 +18,9 @@ struct WriteContext;
 void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily family,
                         protocol::ByteView command);
 
+// Saving and the list wait for the refind the device's settle time after a command went out.
+void HoldForRefind(const WriteContext& context);
+
 // A built command's bytes, or the text field the device code page cannot hold.
 using DeviceCommand = std::variant<std::vector<protocol::Byte>, protocol::TextField>;
 

@@ -3,6 +3,7 @@
 #include "editor/control_ids.h"
 #include "platform/debug_output.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/debug_lines.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
 
@@ -58,7 +59,7 @@ void EnableWifiSetControl(ui::TemplateDialog& window, bool enable) {
     for (int id : ids::kWifiSetControls) {
         window.setControlEnabled(id, enable);
     }
-    platform::WriteDebugLine("EnableWifiSetControl-10");
+    platform::WriteDebugLine(resources::debug_lines::kWifiSetControlsSwitched);
 }
 
 } // namespace nimbrax::editor

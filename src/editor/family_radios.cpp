@@ -1,5 +1,6 @@
 #include "editor/family_radios.h"
 
+#include "editor/family_controls.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
@@ -7,10 +8,9 @@
 namespace nimbrax::editor {
 
 using protocol::DeviceFamily;
-using protocol::Traits;
 
 bool IsFamilyChecked(const ui::TemplateDialog& window, DeviceFamily family) {
-    return window.button(Traits(family).radioId)->isChecked();
+    return window.button(ControlsOf(family).radioId)->isChecked();
 }
 
 std::optional<DeviceFamily> CheckedFamily(const ui::TemplateDialog& window) {
@@ -24,7 +24,7 @@ std::optional<DeviceFamily> CheckedFamily(const ui::TemplateDialog& window) {
 
 void CheckOnlyFamily(ui::TemplateDialog& window, DeviceFamily family) {
     for (DeviceFamily other : protocol::kFamilyOrder) {
-        window.button(Traits(other).radioId)->setChecked(other == family);
+        window.button(ControlsOf(other).radioId)->setChecked(other == family);
     }
 }
 

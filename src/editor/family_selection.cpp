@@ -39,7 +39,7 @@ void ApplyIoLayout(ui::TemplateDialog& window, DeviceFamily family) {
         ui::ResourceText(ModeLayoutOf(protocol::UbMode::Client)->relayLabelString));
     window.setControlShown(ids::kSecondAddressLabel, group);
     if (group) {
-        window.setControlText(ids::kSecondAddressLabel, QString::fromLatin1(kGroupLabelText));
+        window.setControlText(ids::kSecondAddressLabel, ui::FromUtf8(resources::kGroupLabelText));
     }
     window.setControlShown(ids::kSecondAddress, false);
 }

@@ -5,6 +5,7 @@
 #include "protocol/input_rules.h"
 #include "protocol/text_conversion.h"
 #include "resources/input_messages.h"
+#include "resources/string_ids.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
@@ -12,12 +13,7 @@
 namespace nimbrax::editor {
 namespace {
 
-constexpr int kNameMissing = 114;
-constexpr int kRelayAddressMissing = 115;
-constexpr int kPortMissing = 116;
-constexpr int kPortInvalid = 117;
-constexpr int kMacMissing = 118;
-constexpr int kMacNotSeventeen = 119;
+using namespace resources::string_ids;
 constexpr std::size_t kMacTextLength = 17;
 
 } // namespace

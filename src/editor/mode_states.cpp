@@ -2,6 +2,8 @@
 
 #include "editor/control_ids.h"
 #include "editor/family_radios.h"
+#include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
@@ -13,12 +15,13 @@ namespace {
 
 using protocol::DeviceFamily;
 using protocol::UbMode;
+namespace strings = resources::string_ids;
 
 // By UbMode value.
 constexpr std::array<ModeLayout, 3> kModeLayouts{{
-    {ids::kClientMode, 139, true, true},
-    {ids::kStandaloneMode, 140, true, false},
-    {ids::kServerMode, 141, false, false},
+    {ids::kClientMode, strings::kClientRelayLabel, true, true},
+    {ids::kStandaloneMode, strings::kStandaloneRelayLabel, true, false},
+    {ids::kServerMode, strings::kServerRelayLabel, false, false},
 }};
 
 } // namespace
@@ -46,7 +49,8 @@ void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
         window.setControlShown(ids::kGroup, layout.groupShown);
         window.setControlShown(ids::kSecondAddressLabel, layout.groupShown);
         if (layout.groupShown) {
-            window.setControlText(ids::kSecondAddressLabel, QString::fromLatin1(kGroupLabelText));
+            window.setControlText(ids::kSecondAddressLabel,
+                                  ui::FromUtf8(resources::kGroupLabelText));
         }
     } else if (mode == UbMode::Client) {
         window.setControlShown(ids::kGroup, false);

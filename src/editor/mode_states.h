@@ -13,9 +13,6 @@ class TemplateDialog;
 // relay address, the port, and for UB Quin the group.
 namespace nimbrax::editor {
 
-// The caption the second-address label takes while it labels the UB Quin group.
-inline constexpr const char* kGroupLabelText = "Group";
-
 struct ModeLayout {
     int radioId;
     int relayLabelString; // string table text of the relay address label

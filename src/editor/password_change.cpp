@@ -9,6 +9,7 @@
 #include "password/changepass_dlg.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
+#include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -17,9 +18,6 @@ namespace nimbrax::editor {
 namespace {
 
 using protocol::DeviceFamily;
-
-constexpr int kNotAnIoDeviceString = 130;
-constexpr int kNothingSelectedString = 112;
 
 DeviceCommand BuildPassCommand(DeviceFamily family, const protocol::MacAddress& mac,
                                const std::string& newPassword) {
@@ -34,11 +32,11 @@ DeviceCommand BuildPassCommand(DeviceFamily family, const protocol::MacAddress& 
 void ChangeDevicePassword(const WriteContext& context, int selectedIndex) {
     ui::TemplateDialog& window = context.window;
     if (IsFamilyChecked(window, DeviceFamily::Server)) {
-        context.messageBoxes.showString(&window, kNotAnIoDeviceString);
+        context.messageBoxes.showString(&window, resources::string_ids::kNotAnIoDevice);
         return;
     }
     if (window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
-        context.messageBoxes.showString(&window, kNothingSelectedString);
+        context.messageBoxes.showString(&window, resources::string_ids::kNothingSelected);
         return;
     }
     const auto family = CheckedFamily(window);

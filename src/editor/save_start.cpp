@@ -6,6 +6,7 @@
 #include "platform/neighbour_cache.h"
 #include "platform/pause.h"
 #include "protocol/display_format.h"
+#include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/message_boxes.h"
 #include "ui/template_dialog.h"
@@ -14,7 +15,6 @@ namespace nimbrax::editor {
 namespace {
 
 constexpr std::chrono::milliseconds kNeighbourCacheSettle{30};
-constexpr int kNothingSelectedString = 112;
 
 void ClearNeighbourCache(std::string_view adapterIp) {
     const auto address = protocol::ParseIpv4(adapterIp);
@@ -33,7 +33,7 @@ std::optional<FormSnapshot> StartSave(const WriteContext& context, std::string_v
     ClearNeighbourCache(adapterIp);
     context.pause.Sleep(kNeighbourCacheSettle);
     if (context.window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
-        context.messageBoxes.showString(&context.window, kNothingSelectedString);
+        context.messageBoxes.showString(&context.window, resources::string_ids::kNothingSelected);
         return std::nullopt;
     }
     return ReadFormSnapshot(context.window);

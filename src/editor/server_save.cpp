@@ -6,18 +6,14 @@
 #include "editor/write_context.h"
 #include "protocol/parse_helpers.h"
 #include "protocol/server_protocol.h"
+#include "resources/input_messages.h"
+#include "resources/string_ids.h"
 #include "ui/ip_address_edit.h"
 #include "ui/message_boxes.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
-namespace {
-
-constexpr int kNothingChangedString = 113;
-constexpr const char* kMacFormatMessage = "Invalid Mac Address Format. (11:22:33:44:55:66)";
-
-} // namespace
-
 void SaveServerSettings(const WriteContext& context, protocol::ByteView record,
                         const FormSnapshot& form, const FormSnapshot& filled) {
     ui::TemplateDialog& window = context.window;
@@ -26,12 +22,12 @@ void SaveServerSettings(const WriteContext& context, protocol::ByteView record,
         return;
     }
     if (form == filled) {
-        context.messageBoxes.showString(&window, kNothingChangedString);
+        context.messageBoxes.showString(&window, resources::string_ids::kNothingChanged);
         return;
     }
     const auto macDigits = protocol::MacTextToDigits(form.macText);
     if (!macDigits) {
-        context.messageBoxes.show(&window, QString::fromLatin1(kMacFormatMessage));
+        context.messageBoxes.show(&window, ui::FromUtf8(resources::kMacFormatMessage));
         return;
     }
     if (!context.engine.IsSocketOpen(protocol::DeviceFamily::Server)) {

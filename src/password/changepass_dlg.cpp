@@ -2,8 +2,10 @@
 
 #include "protocol/build_result.h"
 #include "protocol/text_conversion.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 #include "resources/input_messages.h"
+#include "resources/string_ids.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
@@ -12,14 +14,8 @@
 namespace nimbrax::password {
 namespace {
 
-constexpr int kCurrentBox = 1015;
-constexpr int kApplyButton = 1016;
-constexpr int kNewBox = 1017;
-constexpr int kConfirmBox = 1018;
-constexpr int kCloseButton = 1019;
-constexpr int kWrongCurrentString = 104;
-constexpr int kConfirmMismatchString = 105;
-constexpr int kTooLongString = 106;
+using namespace resources::password_change_ids;
+using namespace resources::string_ids;
 
 } // namespace
 
@@ -43,15 +39,15 @@ void CChangepassDlg::ApplyPasswordChange() {
     const std::string typedNew = edit(kNewBox)->text().toStdString();
     const std::string confirmation = edit(kConfirmBox)->text().toStdString();
     if (current != m_strCurrent) {
-        m_messageBoxes.showString(this, kWrongCurrentString);
+        m_messageBoxes.showString(this, kWrongCurrentPassword);
         return;
     }
     if (typedNew != confirmation) {
-        m_messageBoxes.showString(this, kConfirmMismatchString);
+        m_messageBoxes.showString(this, kConfirmMismatch);
         return;
     }
     if (protocol::CharacterCount(typedNew) > protocol::kPasswordMaxChars) {
-        m_messageBoxes.showString(this, kTooLongString);
+        m_messageBoxes.showString(this, kPasswordTooLong);
         return;
     }
     // The device would receive a '?' for such a character and the user could never type

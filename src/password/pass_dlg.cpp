@@ -1,6 +1,8 @@
 #include "password/pass_dlg.h"
 
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
@@ -10,13 +12,9 @@
 namespace nimbrax::password {
 namespace {
 
-constexpr int kOkButton = 1004;
-constexpr int kCancelButton = 1005;
-constexpr int kIdBox = 1006;
-constexpr int kPasswordBox = 1007;
-constexpr int kIdLabel = 1017;
-constexpr int kCaptionString = 143;
-constexpr int kWrongPasswordString = 137;
+using namespace resources::password_prompt_ids;
+using resources::string_ids::kDevicePasswordCaption;
+using resources::string_ids::kWrongDevicePassword;
 
 } // namespace
 
@@ -51,7 +49,7 @@ void CPassDlg::showEvent(QShowEvent* event) {
     }
     m_initialised = true;
     if (m_nMode == DevicePassword) {
-        setWindowTitle(ui::ResourceText(kCaptionString));
+        setWindowTitle(ui::ResourceText(kDevicePasswordCaption));
         setControlShown(kIdLabel, false);
         setControlShown(kIdBox, false);
         // Whatever the system focuses first, the caret ends up in the password box.
@@ -77,7 +75,7 @@ void CPassDlg::CheckTypedPassword() {
         accept();
         return;
     }
-    m_messageBoxes.showString(this, kWrongPasswordString);
+    m_messageBoxes.showString(this, kWrongDevicePassword);
 }
 
 } // namespace nimbrax::password

@@ -28,8 +28,6 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    static constexpr int kFocusTimer = 1007;
-
     ui::MessageBoxes& m_messageBoxes;
     int m_nMode = Plain;
     std::string m_strExpected;

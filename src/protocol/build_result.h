@@ -1,14 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
-#include <string_view>
 
 namespace nimbrax::protocol {
 
-// The text fields a command can carry; a builder names the one it could not encode.
+// The text fields a command can carry; a builder names the one it could not encode
+// (TextFieldName in message_fields.h).
 enum class TextField { Name, RelayAddress, Password, ApSsid, ApPassword, StaSsid, StaPassword };
-
-std::string_view TextFieldName(TextField field);
 
 template <typename Packet> struct BuildResult {
     std::optional<Packet> packet;        // set when every text could be encoded

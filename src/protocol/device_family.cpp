@@ -1,18 +1,46 @@
 #include "protocol/device_family.h"
 
+#include "protocol/server_protocol.h"
+#include "protocol/ub334_protocol.h"
+#include "protocol/ub_protocol.h"
+
 namespace nimbrax::protocol {
 namespace {
 
 constexpr std::array<FamilyTraits, 4> kTraits{{
-    {DeviceFamily::Server, "server", "Nimbrax Orvo™ 서버", 1007, 2057, 3, 37, RecordType::Server, 2,
-     "DetectorRecvThread", 1357, 109},
-    {DeviceFamily::UB, "ub", "Nimbrax Eluk™", 1008, 4714, 128, 128, RecordType::Ub, 6,
-     "DetectorRecvThreadUB", 1358, 110},
-    {DeviceFamily::UB3, "ub3", "Nimbrax Eluk™ 2", 1029, 4734, 334, 334, RecordType::Ub334, 6,
-     "DetectorRecvThreadUB3", 1360, 144},
-    {DeviceFamily::UBQuin, "quin", "Nimbrax Eluk™ Quin", 1050, 4744, 334, 334, RecordType::Ub334, 6,
-     "DetectorRecvThreadQuin", 1361, 144},
+    {.family = DeviceFamily::Server,
+     .key = "server",
+     .port = 2057,
+     .commandLength = server_layout::kCommandSize,
+     .receiveLength = server_layout::kRecordSize,
+     .recordType = RecordType::Server,
+     .keyOffset = server_layout::kMac.offset},
+    {.family = DeviceFamily::UB,
+     .key = "ub",
+     .port = 4714,
+     .commandLength = ub_layout::kPacketSize,
+     .receiveLength = ub_layout::kPacketSize,
+     .recordType = RecordType::Ub,
+     .keyOffset = ub_layout::kMac.offset},
+    {.family = DeviceFamily::UB3,
+     .key = "ub3",
+     .port = 4734,
+     .commandLength = ub334_layout::kPacketSize,
+     .receiveLength = ub334_layout::kPacketSize,
+     .recordType = RecordType::Ub334,
+     .keyOffset = ub_layout::kMac.offset},
+    {.family = DeviceFamily::UBQuin,
+     .key = "quin",
+     .port = 4744,
+     .commandLength = ub334_layout::kPacketSize,
+     .receiveLength = ub334_layout::kPacketSize,
+     .recordType = RecordType::Ub334,
+     .keyOffset = ub_layout::kMac.offset},
 }};
+
+static_assert(kTraits[0].family == DeviceFamily::Server &&
+                  kTraits[3].family == DeviceFamily::UBQuin,
+              "rows in DeviceFamily order: Traits() indexes them by family");
 
 } // namespace
 

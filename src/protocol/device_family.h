@@ -17,19 +17,15 @@ inline constexpr std::array<DeviceFamily, 4> kFamilyOrder{DeviceFamily::Server, 
 
 enum class RecordType { Server, Ub, Ub334 };
 
+// What the wire fixes for a family; what the window shows of it lives with the window.
 struct FamilyTraits {
     DeviceFamily family;
-    std::string_view key;       // short name used on command lines and in files
-    std::string_view radioText; // the family's radio button text
-    int radioId;                // the family's radio button in the main window
-    std::uint16_t port;         // local and remote UDP port
-    std::size_t commandLength;  // find and quit datagrams
-    std::size_t receiveLength;  // receive buffer; longer datagrams are dropped
+    std::string_view key;      // short name used on command lines and in files
+    std::uint16_t port;        // local and remote UDP port
+    std::size_t commandLength; // find and quit datagrams
+    std::size_t receiveLength; // receive buffer; longer datagrams are dropped
     RecordType recordType;
     std::size_t keyOffset; // six-byte duplicate key (the device MAC) in a find reply
-    std::string_view receiverName;
-    int notification;        // window notification number
-    int socketFailureString; // string shown when the family socket cannot be created
 };
 
 // How long a device is given to take a set or password command before the tool looks at it

@@ -1,15 +1,18 @@
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace nimbrax::resources {
 namespace {
 
 using enum ControlKind;
+using namespace about_box_ids;
 
 constexpr ControlTemplate kControls[] = {
     {kNoControlId, Icon, 0, "", 14, 14, 20, 20},
-    {1000, LeftText, StyleNoPrefix | StyleGroup, "NimbraxDetectorNew, 버전 1.0", 42, 14, 114, 8},
+    {kVersionText, LeftText, StyleNoPrefix | StyleGroup, "NimbraxDetectorNew, 버전 1.0", 42, 14,
+     114, 8},
     {kNoControlId, LeftText, StyleGroup, "Copyright (C) (주)토르바네", 42, 26, 114, 8},
-    {1, DefaultPushButton, StyleGroup | StyleTabStop, "확인", 113, 41, 50, 14},
+    {kOkButton, DefaultPushButton, StyleGroup | StyleTabStop, "확인", 113, 41, 50, 14},
 };
 
 constexpr DialogTemplate kTemplate{

@@ -11,6 +11,10 @@ namespace nimbrax::resources {
 inline constexpr std::string_view kInvalidRelayAddressMessage =
     "중계서버(감시대상) 주소 입력이 잘못되었습니다.";
 
+// A server-family MAC text that is not six colon-separated hex pairs.
+inline constexpr std::string_view kMacFormatMessage =
+    "Invalid Mac Address Format. (11:22:33:44:55:66)";
+
 // A command that could not leave the PC (the adapter's sockets are not bound, or the send
 // failed): the device never heard it.
 inline constexpr std::string_view kSendFailedMessage =

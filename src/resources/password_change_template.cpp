@@ -1,9 +1,11 @@
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
 
 namespace nimbrax::resources {
 namespace {
 
 using enum ControlKind;
+using namespace password_change_ids;
 
 constexpr std::uint32_t kPasswordEdit =
     StyleBorder | StylePassword | StyleAutoHScroll | StyleTabStop;
@@ -12,11 +14,11 @@ constexpr ControlTemplate kControls[] = {
     {kNoControlId, LeftText, 0, "현재 비밀번호", 43, 25, 45, 8},
     {kNoControlId, LeftText, 0, "새 비밀번호", 49, 41, 38, 8},
     {kNoControlId, LeftText, 0, "새 비밀번호 확인", 35, 58, 54, 8},
-    {1015, Edit, kPasswordEdit, "", 93, 23, 83, 12},
-    {1017, Edit, kPasswordEdit, "", 93, 39, 83, 12},
-    {1018, Edit, kPasswordEdit, "", 93, 55, 83, 12},
-    {1016, PushButton, StyleMultiLine | StyleTabStop, "적용 및 저장", 201, 37, 49, 14},
-    {1019, PushButton, StyleTabStop, "닫   기", 99, 102, 75, 12},
+    {kCurrentBox, Edit, kPasswordEdit, "", 93, 23, 83, 12},
+    {kNewBox, Edit, kPasswordEdit, "", 93, 39, 83, 12},
+    {kConfirmBox, Edit, kPasswordEdit, "", 93, 55, 83, 12},
+    {kApplyButton, PushButton, StyleMultiLine | StyleTabStop, "적용 및 저장", 201, 37, 49, 14},
+    {kCloseButton, PushButton, StyleTabStop, "닫   기", 99, 102, 75, 12},
     {kNoControlId, GroupBox, 0, "", 9, 5, 258, 82},
 };
 

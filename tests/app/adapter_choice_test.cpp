@@ -1,5 +1,6 @@
 #include "adapters/adapter_list.h"
 #include "app/main_window.h"
+#include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
 #include "offscreen_test_main.h"
 #include "window_harness.h"
@@ -17,8 +18,6 @@ namespace ids = editor::ids;
 
 namespace {
 
-constexpr const char* kBindError = "HHHHHHHHHHHHH Bind Error............. ";
-
 QStringList Items(const app::CNimbraxDetectorNewDlg& window) {
     QStringList items;
     const QComboBox* combo = window.comboBox(ids::kAdapterCombo);
@@ -31,7 +30,8 @@ QStringList Items(const app::CNimbraxDetectorNewDlg& window) {
 std::size_t BindLines(const WindowHarness& harness) {
     const std::vector<std::string> lines = harness.debug.lines();
     return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [](const auto& line) {
-        return line.starts_with("HHHHHHHHHHHHH Bind ");
+        return line.starts_with(discovery::engine_lines::kBindSuccess) ||
+               line.starts_with(discovery::engine_lines::kBindError);
     }));
 }
 
@@ -72,7 +72,8 @@ void AdapterChoiceTest::startListsEveryAdapterAndSelectsTheRemembered() {
     QCOMPARE(items[2], QStringLiteral("203.0.113.7     usb0 []"));
     QCOMPARE(window->comboBox(ids::kAdapterCombo)->currentIndex(), 18);
     QCOMPARE(window->adapterIp(), std::string("192.0.2.116"));
-    QCOMPARE(harness.debug.count(std::string(kBindError) + "192.0.2.116"), std::size_t{1});
+    QCOMPARE(harness.debug.count(std::string(discovery::engine_lines::kBindError) + "192.0.2.116"),
+             std::size_t{1});
 
     // Listing again gives the same items and selection; nothing piles up.
     window->EnumerateAdapters(window->adapterIp());
@@ -100,7 +101,7 @@ void AdapterChoiceTest::failedQueryLeavesNoAdapterAndNoBind() {
 
     QCOMPARE(window->comboBox(ids::kAdapterCombo)->count(), 0);
     QCOMPARE(window->adapterIp(), std::string());
-    QCOMPARE(harness.debug.count(kBindError), std::size_t{1});
+    QCOMPARE(harness.debug.count(std::string(discovery::engine_lines::kBindError)), std::size_t{1});
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(window->engine().IsSocketOpen(family));
         QVERIFY(!window->engine().IsBound(family));
@@ -122,7 +123,8 @@ void AdapterChoiceTest::pickingAnAdapterRemembersItAndRecreatesTheSockets() {
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(window->engine().IsSocketOpen(family));
     }
-    QCOMPARE(harness.debug.count(std::string(kBindError) + "198.51.100.5"), std::size_t{1});
+    QCOMPARE(harness.debug.count(std::string(discovery::engine_lines::kBindError) + "198.51.100.5"),
+             std::size_t{1});
 
     // The next start selects it again.
     WindowHarness next;

@@ -3,13 +3,17 @@
 // window is bound to no adapter here; what reaches devices is tested in window_lan_test.
 #include "app/main_window.h"
 #include "discovery/device_table.h"
+#include "editor/after_write.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
+#include "editor/write_context.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
-#include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
+#include "protocol/display_format.h"
+#include "protocol/message_fields.h"
 #include "resources/input_messages.h"
+#include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"
@@ -37,63 +41,75 @@ namespace {
 using namespace std::chrono_literals;
 using Reply = std::vector<Byte>;
 
+namespace vectors = testing::vectors;
+
+std::string Numbered(std::string_view prefix, Byte last) {
+    return std::string(prefix) + std::to_string(last);
+}
+
+// A reply of the family with some fields holding other values.
+Reply With(DeviceFamily family, Reply reply, std::initializer_list<vectors::Expected> changes) {
+    return vectors::WithFields(std::move(reply), family, protocol::Message::FindReply, changes);
+}
+
 // A server-family find reply.
 Reply ServerReply(Byte last, Byte dhcp) {
-    namespace layout = protocol::server_layout;
-    protocol::ServerRecord::Bytes reply{layout::kStx, 'G'};
-    protocol::WriteBytes(reply, layout::kMac,
-                         protocol::MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, last});
-    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 0, 0, last});
-    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 0, 0, 1});
-    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
-    protocol::WriteBytes(reply, layout::kName, "relay-" + std::to_string(last));
-    reply[layout::kDhcp] = dhcp;
-    return protocol::ToVector(reply);
+    return vectors::WithFields(
+        vectors::ServerFindReply(),
+        {{"mac", protocol::FormatMacUpper({0x00, 0x1A, 0x2B, 0x3C, 0x4D, last})},
+         {"ip", protocol::FormatIpv4({10, 0, 0, last})},
+         {"gateway", "10.0.0.1"},
+         {"netmask", "255.255.0.0"},
+         {"name", Numbered("relay-", last)},
+         {"dhcp", std::int64_t{static_cast<std::int8_t>(dhcp)}}});
 }
 
-// A UB find reply, or bytes 0-127 of a UB3 / UB Quin one: client mode, relay 10.0.0.5 at
-// port 5000 (sent high byte first), password "secret".
-Reply UbReply(Byte last, std::size_t size = protocol::ub_layout::kPacketSize) {
-    namespace layout = protocol::ub_layout;
-    Reply reply(size, 0);
-    protocol::WriteBytes(reply, layout::kTag, std::string_view("find"));
-    protocol::WriteBytes(reply, layout::kMac,
-                         protocol::MacAddress{0x00, 0x50, 0xC2, 0x00, 0x00, last});
-    protocol::WriteBytes(reply, layout::kIp, protocol::Ipv4Address{10, 1, 2, last});
-    protocol::WriteBytes(reply, layout::kNetmask, protocol::Ipv4Address{255, 255, 0, 0});
-    protocol::WriteBytes(reply, layout::kGateway, protocol::Ipv4Address{10, 1, 0, 1});
-    protocol::WriteBytes(reply, layout::kRelayAddress, std::string_view("10.0.0.5"));
-    protocol::WriteBytes(reply, layout::kRelayPort,
-                         protocol::ByteView(std::array<Byte, 2>{0x13, 0x88}));
-    protocol::WriteBytes(reply, layout::kName, "unit-" + std::to_string(last));
-    protocol::WriteBytes(reply, layout::kPassword, std::string_view("secret"));
-    return reply;
+// A UB find reply: client mode, relay 10.0.0.5 at port 5000, password "secret".
+Reply UbReply(Byte last) {
+    return vectors::WithFields(vectors::UbFindReply(),
+                               {{"mac", protocol::FormatMacUpper({0x00, 0x50, 0xC2, 0, 0, last})},
+                                {"ip", protocol::FormatIpv4({10, 1, 2, last})},
+                                {"netmask", "255.255.0.0"},
+                                {"gateway", "10.1.0.1"},
+                                {"dhcp", 0},
+                                {"relayAddress", "10.0.0.5"},
+                                {"mode", 0},
+                                {"relayPort", 5000},
+                                {"name", Numbered("unit-", last)},
+                                {"password", "secret"}});
 }
 
-// A UB3 / UB Quin find reply: the name "가" in UTF-8, group 7, Wi-Fi present with the access
-// point (WPA2) and the station (WPA) on and Wi-Fi DHCP.
+// A UB3 / UB Quin find reply with the UB reply's wired settings, the name "가", group 7,
+// Wi-Fi present with the access point (WPA2) and the station (WPA) on and Wi-Fi DHCP.
 Reply Ub334Reply(Byte last) {
-    namespace layout = protocol::ub334_layout;
-    Reply reply = UbReply(last, layout::kPacketSize);
-    protocol::WriteBytes(reply, protocol::ub_layout::kName,
-                         protocol::ByteView(std::array<Byte, 4>{0xEA, 0xB0, 0x80, 0x00}));
-    reply[layout::kGroup] = 7;
-    reply[layout::kApEnabled] = 1;
-    reply[layout::kApAuth] = 0;
-    protocol::WriteBytes(reply, layout::kApSsid, "ap-" + std::to_string(last));
-    protocol::WriteBytes(reply, layout::kApPassword, std::string_view("ap-secret"));
-    reply[layout::kStaEnabled] = 1;
-    reply[layout::kStaAuth] = 1;
-    protocol::WriteBytes(reply, layout::kStaSsid, std::string_view("home"));
-    protocol::WriteBytes(reply, layout::kStaPassword, std::string_view("sta-secret"));
-    protocol::WriteBytes(reply, layout::kWifiMac,
-                         protocol::MacAddress{0x02, 0x57, 0x58, 0x04, 0x00, last});
-    protocol::WriteBytes(reply, layout::kWifiIp, protocol::Ipv4Address{192, 168, 4, last});
-    protocol::WriteBytes(reply, layout::kWifiNetmask, protocol::Ipv4Address{255, 255, 255, 0});
-    protocol::WriteBytes(reply, layout::kWifiGateway, protocol::Ipv4Address{192, 168, 4, 1});
-    reply[layout::kWifiDhcp] = 1;
-    reply[layout::kWifiPresent] = 1;
-    return reply;
+    return vectors::WithFields(
+        vectors::QuinFindReply(),
+        {{"mac", protocol::FormatMacUpper({0x00, 0x50, 0xC2, 0, 0, last})},
+         {"ip", protocol::FormatIpv4({10, 1, 2, last})},
+         {"netmask", "255.255.0.0"},
+         {"gateway", "10.1.0.1"},
+         {"dhcp", 0},
+         {"relayAddress", "10.0.0.5"},
+         {"mode", 0},
+         {"relayPort", 5000},
+         {"name", "가"},
+         {"password", "secret"},
+         {"group", 7},
+         {"deviceType", ""},
+         {"apEnabled", 1},
+         {"apAuth", 0},
+         {"apSsid", Numbered("ap-", last)},
+         {"apPassword", "ap-secret"},
+         {"staEnabled", 1},
+         {"staAuth", 1},
+         {"staSsid", "home"},
+         {"staPassword", "sta-secret"},
+         {"wifiMac", protocol::FormatMacUpper({0x02, 0x57, 0x58, 0x04, 0x00, last})},
+         {"wifiIp", protocol::FormatIpv4({192, 168, 4, last})},
+         {"wifiNetmask", "255.255.255.0"},
+         {"wifiGateway", "192.168.4.1"},
+         {"wifiDhcp", 1},
+         {"wifiPresent", 1}});
 }
 
 // The window showing the family, its first find over, listing the replies as a receiver
@@ -106,7 +122,7 @@ std::unique_ptr<CNimbraxDetectorNewDlg> OpenListing(WindowHarness& harness, Devi
         return nullptr;
     }
     window->engine().StopReceiver(DeviceFamily::Server, 0ms);
-    window->button(protocol::Traits(family).radioId)->click();
+    window->button(editor::ControlsOf(family).radioId)->click();
     discovery::DeviceTable& table = window->engine().Table(family);
     for (const Reply& reply : replies) {
         if (table.Store(reply) != discovery::StoreOutcome::Stored) {
@@ -133,6 +149,7 @@ private slots:
     void aListFillAddsWhatIsNewAndRebuildsAListOfOtherContents();
     void ioSaveAsksThePasswordBeforeItChecksTheForm_data();
     void ioSaveAsksThePasswordBeforeItChecksTheForm();
+    void aSentCommandHoldsSaveAndListForFiveSeconds();
     void ubSaveSendsNothingWithoutTheRightPassword();
     void passwordChangeNeedsAnIoDeviceAndASelection();
     void ub334FormShowsTheStoredDevice();
@@ -184,7 +201,7 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
     QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.0.0.8"));
     save->click();
 
-    const QString macFormat = QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)");
+    const QString macFormat = ui::FromUtf8(resources::kMacFormatMessage);
     QCOMPARE(harness.messageBoxes.texts(),
              (QStringList{QStringLiteral("변경된 내용이 없습니다."),
                           QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,
@@ -196,15 +213,14 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
 }
 
 void DeviceFormsTest::ubFormShowsTheStoredDevice() {
-    Reply erased = UbReply(1);
-    erased[protocol::ub_layout::kMode] = 2;
-    for (protocol::FieldSpan field :
-         {protocol::ub_layout::kName, protocol::ub_layout::kRelayAddress}) {
-        erased[field.offset] = 0xFF;
-        erased[field.offset + 1] = 0xFF;
+    Reply erased = With(DeviceFamily::UB, UbReply(1), {{"mode", 2}});
+    for (std::string_view key : {"name", "relayAddress"}) {
+        const auto* field =
+            protocol::FindField(DeviceFamily::UB, protocol::Message::FindReply, key);
+        erased[field->span.offset] = 0xFF; // an erased text
+        erased[field->span.offset + 1] = 0xFF;
     }
-    Reply unknownMode = UbReply(2);
-    unknownMode[protocol::ub_layout::kMode] = 3;
+    const Reply unknownMode = With(DeviceFamily::UB, UbReply(2), {{"mode", 3}});
     WindowHarness harness;
     const auto window = OpenListing(harness, DeviceFamily::UB, {erased, unknownMode});
     QVERIFY(window);
@@ -214,6 +230,9 @@ void DeviceFormsTest::ubFormShowsTheStoredDevice() {
     list->selectRow(0);
     QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:01"));
     QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.1"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QVERIFY(!Checked(*window, ids::kDhcp));
     QCOMPARE(window->controlText(ids::kName), QString());
     QCOMPARE(window->controlText(ids::kRelayAddress), QString());
     QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
@@ -277,9 +296,16 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("secondControl"); // 0: one box changed
+    QTest::addColumn<QString>("secondText");
     // Empty: every check passes and the command is built; these windows are bound to no
     // adapter, so its send fails, and says so instead of holding for a device that never hears.
     QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, DeviceFamily family, int control, const QString& text,
+                        const QString& message, int secondControl = 0,
+                        const QString& secondText = {}) {
+        QTest::newRow(name) << family << control << text << secondControl << secondText << message;
+    };
     const DeviceFamily ub = DeviceFamily::UB;
 
     const QString name = QStringLiteral("Name을 입력하세요.");
@@ -288,47 +314,49 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {
     const QString longRelay = QStringLiteral("중계서버(감시대상) 주소는 24자 이내로 입력하세요.");
     const QString noPort = QStringLiteral("중계서버(감시대상) 포트를 입력하세요.");
     const QString badPort = QStringLiteral("중계서버(감시대상) 포트번호 입력이 잘못되었습니다.");
-    QTest::newRow("as shown") << ub << ids::kName << "unit-1" << QString();
-    QTest::newRow("host name relay") << ub << ids::kRelayAddress << "relay-7.example" << QString();
-    QTest::newRow("port with blanks") << ub << ids::kRelayPort << " 6000 " << QString();
-    QTest::newRow("empty name") << ub << ids::kName << "" << name;
-    QTest::newRow("name beyond the code page")
-        << ub << ids::kName << "unit ก"
-        << QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
-    QTest::newRow("empty relay") << ub << ids::kRelayAddress << "" << noRelay;
-    QTest::newRow("relay number above 255") << ub << ids::kRelayAddress << "300.1.1.1" << badRelay;
-    QTest::newRow("relay of three numbers") << ub << ids::kRelayAddress << "10.1.2" << badRelay;
+    const QString noMac = QStringLiteral("MAC 주소를 입력하세요.");
+    row("as shown", ub, ids::kName, "unit-1", {});
+    row("host name relay", ub, ids::kRelayAddress, "relay-7.example", {});
+    row("port with blanks", ub, ids::kRelayPort, " 6000 ", {});
+    row("empty name", ub, ids::kName, "", name);
+    row("name beyond the code page", ub, ids::kName, "unit ก",
+        QStringLiteral("Name에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다."));
+    row("empty relay", ub, ids::kRelayAddress, "", noRelay);
+    row("relay number above 255", ub, ids::kRelayAddress, "300.1.1.1", badRelay);
+    row("relay of three numbers", ub, ids::kRelayAddress, "10.1.2", badRelay);
     // Cut to its field, a host name would name another server.
-    QTest::newRow("relay host name of 24 characters")
-        << ub << ids::kRelayAddress << "relay-24.example.invalid" << QString();
-    QTest::newRow("relay host name of 25 characters")
-        << ub << ids::kRelayAddress << "relay-25.example.invalid." << longRelay;
-    QTest::newRow("empty port") << ub << ids::kRelayPort << "" << noPort;
+    row("relay host name of 24 characters", ub, ids::kRelayAddress, "relay-24.example.invalid", {});
+    row("relay host name of 25 characters", ub, ids::kRelayAddress, "relay-25.example.invalid.",
+        longRelay);
+    row("empty port", ub, ids::kRelayPort, "", noPort);
     for (const char* port : {"80abc", "-1", "70000", "65536", "0"}) {
-        QTest::newRow((std::string("port ") + port).c_str())
-            << ub << ids::kRelayPort << port << badPort;
+        row((std::string("port ") + port).c_str(), ub, ids::kRelayPort, port, badPort);
     }
-    QTest::newRow("empty MAC") << ub << ids::kMacAddress << ""
-                               << QStringLiteral("MAC 주소를 입력하세요.");
-    QTest::newRow("MAC of 16 characters")
-        << ub << ids::kMacAddress << "00:50:C2:00:00:0"
-        << QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
+    row("empty MAC", ub, ids::kMacAddress, "", noMac);
+    row("MAC of 16 characters", ub, ids::kMacAddress, "00:50:C2:00:00:0",
+        QStringLiteral("MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다."));
+    // Two wrong boxes: the first check in the form's order speaks.
+    row("empty name and empty MAC", ub, ids::kMacAddress, "", name, ids::kName, "");
+    row("bad relay and bad port", ub, ids::kRelayPort, "0", badRelay, ids::kRelayAddress,
+        "300.1.1.1");
+    row("empty port and empty MAC", ub, ids::kMacAddress, "", noPort, ids::kRelayPort, "");
     // The Wi-Fi families run the same save.
     const DeviceFamily quin = DeviceFamily::UBQuin;
-    QTest::newRow("quin as shown") << quin << ids::kName << "가" << QString();
-    QTest::newRow("quin empty name") << quin << ids::kName << "" << name;
-    QTest::newRow("quin port 70000") << quin << ids::kRelayPort << "70000" << badPort;
-    QTest::newRow("quin relay host name of 30 characters")
-        << quin << ids::kRelayAddress << "relay-30.example.invalid.local" << longRelay;
-    QTest::newRow("ub3 AP SSID beyond the code page")
-        << DeviceFamily::UB3 << ids::kApSsid << "ap ก"
-        << QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
+    row("quin as shown", quin, ids::kName, "가", {});
+    row("quin empty name", quin, ids::kName, "", name);
+    row("quin port 70000", quin, ids::kRelayPort, "70000", badPort);
+    row("quin relay host name of 30 characters", quin, ids::kRelayAddress,
+        "relay-30.example.invalid.local", longRelay);
+    row("ub3 AP SSID beyond the code page", DeviceFamily::UB3, ids::kApSsid, "ap ก",
+        QStringLiteral("AP SSID에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다."));
 }
 
 void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     QFETCH(DeviceFamily, family);
     QFETCH(int, control);
     QFETCH(QString, text);
+    QFETCH(int, secondControl);
+    QFETCH(QString, secondText);
     QFETCH(QString, message);
     WindowHarness harness;
     const auto window =
@@ -336,6 +364,9 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     QVERIFY(window);
     window->deviceList(ids::kDeviceList)->selectRow(0);
     window->setControlText(control, text);
+    if (secondControl != 0) {
+        window->setControlText(secondControl, secondText);
+    }
     int messagesAtPrompt = -1;
     harness.AnswerPasswordPrompt({QStringLiteral("secret")}, &messagesAtPrompt);
 
@@ -346,6 +377,31 @@ void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm() {
     const QString sendFailed = ui::FromUtf8(resources::kSendFailedMessage);
     QCOMPARE(harness.messageBoxes.texts(), QStringList{message.isEmpty() ? sendFailed : message});
     QVERIFY(!IsHeldForRefind(*window));
+}
+
+// What follows a command that went out, through the window's refind timer as the save hands it
+// over: saving and the list wait 5 s for the device to take it.
+void DeviceFormsTest::aSentCommandHoldsSaveAndListForFiveSeconds() {
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    std::vector<std::chrono::milliseconds> armed;
+    const editor::WriteContext context{*window,
+                                       window->engine(),
+                                       harness.messageBoxes,
+                                       harness.dialogRunner,
+                                       harness.pause,
+                                       [&](std::chrono::milliseconds delay) {
+                                           armed.push_back(delay);
+                                           window->ArmRefindTimer(delay);
+                                       },
+                                       std::nullopt};
+
+    editor::HoldForRefind(context);
+
+    QCOMPARE(armed, std::vector<std::chrono::milliseconds>{5000ms});
+    QVERIFY(IsHeldForRefind(*window));
+    QVERIFY(harness.pause.waits().empty()); // a timer, not a wait on the window's thread
 }
 
 void DeviceFormsTest::ubSaveSendsNothingWithoutTheRightPassword() {
@@ -384,7 +440,7 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
     QVERIFY(!IsHeldForRefind(*window));
 
     // The button is hidden for the server family; its handler still refuses.
-    window->button(protocol::Traits(DeviceFamily::Server).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::Server).radioId)->click();
     window->ChangeDevicePassword();
 
     QCOMPARE(harness.messageBoxes.texts(),
@@ -394,20 +450,13 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
 }
 
 void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
-    namespace layout = protocol::ub334_layout;
-    Reply serverMode = Ub334Reply(1);
-    serverMode[protocol::ub_layout::kMode] = 2;
-    serverMode[layout::kStaAuth] = 4;
-    serverMode[layout::kGroup] = 101;
-    Reply noWifi = Ub334Reply(2);
-    noWifi[protocol::ub_layout::kMode] = 3;
-    noWifi[layout::kApAuth] = 2;
-    noWifi[layout::kStaEnabled] = 0;
-    noWifi[layout::kWifiDhcp] = 0;
-    noWifi[layout::kWifiPresent] = 0;
-    Reply stationOnly = Ub334Reply(3);
-    stationOnly[layout::kWifiDhcp] = 0;
-    stationOnly[layout::kWifiPresent] = 0;
+    const auto quin = DeviceFamily::UBQuin;
+    const Reply serverMode =
+        With(quin, Ub334Reply(1), {{"mode", 2}, {"staAuth", 4}, {"group", 101}});
+    const Reply noWifi =
+        With(quin, Ub334Reply(2),
+             {{"mode", 3}, {"apAuth", 2}, {"staEnabled", 0}, {"wifiDhcp", 0}, {"wifiPresent", 0}});
+    const Reply stationOnly = With(quin, Ub334Reply(3), {{"wifiDhcp", 0}, {"wifiPresent", 0}});
     WindowHarness harness;
     const auto window =
         OpenListing(harness, DeviceFamily::UBQuin, {serverMode, noWifi, stationOnly});
@@ -427,7 +476,13 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
                                         ids::kStaAuth,    ids::kStaPassword, ids::kWifiDhcp};
 
     list->selectRow(0);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:01"));
+    QCOMPARE(AddressText(*window, ids::kIpAddress), QStringLiteral("10.1.2.1"));
+    QCOMPARE(AddressText(*window, ids::kSubnetMask), QStringLiteral("255.255.0.0"));
+    QCOMPARE(AddressText(*window, ids::kGateway), QStringLiteral("10.1.0.1"));
+    QVERIFY(!Checked(*window, ids::kDhcp));
     QCOMPARE(window->controlText(ids::kName), QStringLiteral("가"));
+    QCOMPARE(window->controlText(ids::kRelayAddress), QStringLiteral("10.0.0.5"));
     QCOMPARE(window->controlText(ids::kRelayPort), QStringLiteral("5000"));
     QVERIFY(Checked(*window, ids::kServerMode));
     QVERIFY(!Checked(*window, ids::kClientMode));
@@ -446,6 +501,8 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(window->controlText(ids::kStaPassword), QStringLiteral("sta-secret"));
     QCOMPARE(window->controlText(ids::kWifiMac), QStringLiteral("02:57:58:04:00:01"));
     QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.1"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiGateway), QStringLiteral("192.168.4.1"));
     // Station on with Wi-Fi DHCP: the box is ticked, the addresses are the network's.
     QVERIFY(Checked(*window, ids::kWifiDhcp));
     QCOMPARE(wifiEnabled(), settingsOnly);
@@ -461,7 +518,11 @@ void DeviceFormsTest::ub334FormShowsTheStoredDevice() {
     QCOMPARE(window->comboBox(ids::kApAuth)->currentText(), QStringLiteral("WEP"));
     QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
     QCOMPARE(window->comboBox(ids::kGroup)->currentText(), QStringLiteral("7"));
+    QCOMPARE(window->controlText(ids::kWifiMac), QStringLiteral("02:57:58:04:00:02"));
     QCOMPARE(AddressText(*window, ids::kWifiIp), QStringLiteral("192.168.4.2"));
+    QCOMPARE(AddressText(*window, ids::kWifiSubnetMask), QStringLiteral("255.255.255.0"));
+    QCOMPARE(AddressText(*window, ids::kWifiGateway), QStringLiteral("192.168.4.1"));
+    QVERIFY(!Checked(*window, ids::kWifiDhcp));
     QVERIFY(!Checked(*window, ids::kStaEnabled));
 
     // A station that is on brings its addressing back even without Wi-Fi.

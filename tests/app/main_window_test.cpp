@@ -1,12 +1,20 @@
 #include "app/main_window.h"
 #include "discovery/device_table.h"
+#include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
+#include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
+#include "resources/control_ids.h"
+#include "resources/debug_lines.h"
+#include "resources/dialog_templates.h"
+#include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 #include "window_harness.h"
 
@@ -34,10 +42,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kSendFind = "HHHHHHHHHHHHH Send G command.............";
+const std::string kSendFind(discovery::engine_lines::kSendFind);
 
 int RadioOf(DeviceFamily family) {
-    return protocol::Traits(family).radioId;
+    return editor::ControlsOf(family).radioId;
 }
 
 bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
@@ -45,15 +53,15 @@ bool Checked(const CNimbraxDetectorNewDlg& window, int id) {
 }
 
 // A UB find reply as a device sends it.
-protocol::UbPacket UbReply(const protocol::Ipv4Address& ip, const protocol::Ipv4Address& netmask,
-                           const protocol::Ipv4Address& gateway) {
-    protocol::UbPacket reply = protocol::MakeUbCommand("find");
-    const protocol::MacAddress mac{0x00, 0x50, 0xC2, 0x00, 0x00, 0x07};
-    protocol::WriteBytes(reply, protocol::ub_layout::kMac, mac);
-    protocol::WriteBytes(reply, protocol::ub_layout::kIp, ip);
-    protocol::WriteBytes(reply, protocol::ub_layout::kNetmask, netmask);
-    protocol::WriteBytes(reply, protocol::ub_layout::kGateway, gateway);
-    return reply;
+std::vector<protocol::Byte> UbReply(const protocol::Ipv4Address& ip,
+                                    const protocol::Ipv4Address& netmask,
+                                    const protocol::Ipv4Address& gateway) {
+    namespace vectors = testing::vectors;
+    return vectors::WithFields(vectors::UbFindReply(),
+                               {{"mac", "00:50:C2:00:00:07"},
+                                {"ip", protocol::FormatIpv4(ip)},
+                                {"netmask", protocol::FormatIpv4(netmask)},
+                                {"gateway", protocol::FormatIpv4(gateway)}});
 }
 
 const QTimer* RefindTimerOf(const CNimbraxDetectorNewDlg& window) {
@@ -128,9 +136,9 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
     QCOMPARE(window->adapterIp(), std::string("192.0.2.10"));
 
     const std::vector<std::string> lines = harness.debug.lines();
-    const auto start = std::find(lines.begin(), lines.end(), "22222");
+    const auto start = std::find(lines.begin(), lines.end(), resources::debug_lines::kSocketsBound);
     QVERIFY(start != lines.end());
-    QCOMPARE(*(start + 1), std::string("22222-1"));
+    QCOMPARE(*(start + 1), std::string(resources::debug_lines::kWifiControlsDisabled));
 
     // No click: the first find of the server family runs by itself, with its settling wait.
     QVERIFY(RefindTimerOf(*window)->isActive());
@@ -162,7 +170,7 @@ FamilyStates ExpectedStates(DeviceFamily family) {
     case DeviceFamily::UB3:
         return {true, true, false, false, "Nimbrax Orvo주소", nullptr, 12};
     case DeviceFamily::UBQuin:
-        return {true, true, true, false, "Nimbrax Orvo주소", "Group", 13};
+        return {true, true, true, false, "Nimbrax Orvo주소", resources::kGroupLabelText.data(), 13};
     }
     return {};
 }
@@ -318,7 +326,8 @@ void MainWindowTest::modeRadiosShapeTheRelayControls() {
     QCOMPARE(window->isControlShown(ids::kGroup), groupShown);
     QCOMPARE(window->isControlShown(ids::kSecondAddressLabel), groupShown);
     if (groupShown) {
-        QCOMPARE(window->controlText(ids::kSecondAddressLabel), QStringLiteral("Group"));
+        QCOMPARE(window->controlText(ids::kSecondAddressLabel),
+                 ui::FromUtf8(resources::kGroupLabelText));
     }
 }
 
@@ -407,12 +416,15 @@ void MainWindowTest::wifiDhcpBoxRestoresOnlyAWifiDevicesAddresses() {
     QVERIFY(harness.FirstFindRan()); // which resets the form
     window->button(RadioOf(DeviceFamily::UB3))->click();
     // Its station is on, so the form lets the Wi-Fi DHCP box be used.
-    protocol::Ub334Packet reply = protocol::MakeUb334Command("find");
-    reply[protocol::ub334_layout::kStaEnabled] = 1;
-    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiIp,
-                         protocol::Ipv4Address{192, 168, 4, 1});
-    protocol::WriteBytes(reply, protocol::ub334_layout::kWifiNetmask,
-                         protocol::Ipv4Address{255, 255, 255, 0});
+    namespace vectors = testing::vectors;
+    const auto reply =
+        vectors::WithFields(vectors::Ub3FindReply(), {{"apEnabled", 0},
+                                                      {"staEnabled", 1},
+                                                      {"wifiIp", "192.168.4.1"},
+                                                      {"wifiNetmask", "255.255.255.0"},
+                                                      {"wifiGateway", "0.0.0.0"},
+                                                      {"wifiDhcp", 0},
+                                                      {"wifiPresent", 0}});
     discovery::DeviceTable& table = window->engine().Table(DeviceFamily::UB3);
     QVERIFY(!window->engine().IsReceiverRunning(DeviceFamily::UB3));
     QCOMPARE(table.Store(reply), discovery::StoreOutcome::Stored);
@@ -475,7 +487,8 @@ void MainWindowTest::systemMenuEndsWithTheAboutBox() {
 
     QString version;
     harness.dialogRunner.enqueue([&](QDialog& about) {
-        version = static_cast<ui::TemplateDialog&>(about).controlText(1000);
+        version = static_cast<ui::TemplateDialog&>(about).controlText(
+            resources::about_box_ids::kVersionText);
         about.accept();
     });
     actions.last()->trigger();

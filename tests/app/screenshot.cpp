@@ -4,6 +4,7 @@
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,7 @@ int main(int argc, char** argv) {
     window->activateWindow();
     QTest::qWait(500); // let the first find run and the X server draw; no timing is asserted
     if (quin) {
-        window->button(protocol::Traits(protocol::DeviceFamily::UBQuin).radioId)->click();
+        window->button(editor::ControlsOf(protocol::DeviceFamily::UBQuin).radioId)->click();
         window->setControlText(editor::ids::kName, QStringLiteral("공장 3층 입출력"));
         window->setControlText(editor::ids::kRelayAddress, QStringLiteral("relay.example"));
         QTest::qWait(200);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/settings_profile.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "platform/single_instance_lock.h"
 #include "window_harness.h"
@@ -97,7 +98,8 @@ void StartUpTest::firstCopyRunsTheWindowUntilItCloses() {
     bool serverChecked = false;
     harness.dialogRunner.enqueue([&](QDialog& dialog) {
         auto& window = dynamic_cast<app::CNimbraxDetectorNewDlg&>(dialog);
-        serverChecked = window.button(protocol::Traits(DeviceFamily::Server).radioId)->isChecked();
+        serverChecked =
+            window.button(editor::ControlsOf(DeviceFamily::Server).radioId)->isChecked();
         // A copy started meanwhile is refused and leaves this one running.
         secondResult = app::RunDetector(second.services(), lockName);
         QVERIFY(window.isVisible());
@@ -177,7 +179,7 @@ void StartUpTest::socketFailureNamesTheFamilyAndTheError() {
     QCOMPARE(window.adapterIp(), std::string());
     QVERIFY(!window.findChild<QTimer*>(QStringLiteral("RefindTimer"))->isActive());
     QVERIFY(window.isControlEnabled(ids::kApEnabled));
-    QVERIFY(window.button(protocol::Traits(DeviceFamily::Server).radioId)->isChecked());
+    QVERIFY(window.button(editor::ControlsOf(DeviceFamily::Server).radioId)->isChecked());
     for (int family = 0; family < 4; ++family) {
         QCOMPARE(
             window.engine().IsSocketOpen(protocol::kFamilyOrder[static_cast<std::size_t>(family)]),

@@ -4,12 +4,15 @@
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
 #include "editor/control_ids.h"
+#include "editor/family_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
+#include "resources/control_ids.h"
+#include "resources/debug_lines.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
@@ -36,6 +39,7 @@ using nimbrax::testing::DevsimProcess;
 using protocol::DeviceFamily;
 using protocol::Traits;
 namespace ids = editor::ids;
+namespace change_ids = resources::password_change_ids;
 
 Q_DECLARE_METATYPE(DeviceFamily)
 
@@ -264,7 +268,7 @@ void WindowLanTest::everyFamilyListsItsDevices() {
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
 
     for (DeviceFamily family : {DeviceFamily::UB, DeviceFamily::UB3, DeviceFamily::UBQuin}) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         QCOMPARE(Rows(*window), 0);
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
@@ -302,7 +306,7 @@ void WindowLanTest::changingTheAdapterMovesEveryFamilySocket() {
     QCOMPARE(ListedMacs(*window, DeviceFamily::Server), SimulatedMacs(DeviceFamily::Server, 0, 2));
 
     for (DeviceFamily family : protocol::kFamilyOrder) {
-        window->button(Traits(family).radioId)->click();
+        window->button(editor::ControlsOf(family).radioId)->click();
         window->button(ids::kFindButton)->click();
         QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, family), SimulatedMacs(family, 50, 2),
                                   kDeadlineMs);
@@ -344,7 +348,7 @@ void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     QVERIFY(harness.FirstFindRan());
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
 
     // Of the two items with the remembered address the later one is selected, and bound.
     QComboBox* combo = window->comboBox(ids::kAdapterCombo);
@@ -378,7 +382,7 @@ void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfac
     Ip("link delete nxnoaddr");
     QCOMPARE(window->adapterIp(), std::string("0.0.0.0"));
     QVERIFY(harness.FirstFindRan());
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
 
@@ -408,7 +412,7 @@ void WindowLanTest::twoThousandDevicesAreAllListedInTableOrder() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(DeviceFamily::UB).radioId)->click();
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
 
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2000, kDeadlineMs);
@@ -442,8 +446,9 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
                                                          {255, 255, 255, 0}, "");
     QVERIFY(window->engine().BroadcastToFamily(DeviceFamily::Server, command));
 
-    QTRY_COMPARE_WITH_TIMEOUT(harness.debug.count("HHHHHHHH From server message S or D reply."),
-                              std::size_t{1}, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        harness.debug.count(std::string(resources::debug_lines::kServerAcknowledged)),
+        std::size_t{1}, kDeadlineMs);
     // Settle, find; the list is still empty then, so a second look a second later.
     QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 200, 300, 1000, 200, 300}));
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
@@ -546,7 +551,7 @@ void WindowLanTest::twoRepliesRebuildTwiceAndDropTheSelection() {
     const auto reply = [](std::size_t i) {
         return devsim::MakeDefaultDevice(DeviceFamily::Server, i).reply;
     };
-    const std::string rebuilt = "HHHHHHHH From server message G reply .";
+    const std::string rebuilt(resources::debug_lines::kServerFindReplyShown);
 
     QVERIFY(
         nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), reply(0), tool));
@@ -573,7 +578,7 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(ub).radioId)->click();
+    window->button(editor::ControlsOf(ub).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
@@ -627,10 +632,10 @@ void WindowLanTest::ubDeviceTakesItsSettingsBehindItsPassword() {
 
     harness.dialogRunner.enqueue([](QDialog& dialog) {
         auto& change = dynamic_cast<password::CChangepassDlg&>(dialog);
-        change.edit(1015)->setText(QStringLiteral("pw-1"));
-        change.edit(1017)->setText(QStringLiteral("new-pw"));
-        change.edit(1018)->setText(QStringLiteral("new-pw"));
-        change.button(1016)->click();
+        change.edit(change_ids::kCurrentBox)->setText(QStringLiteral("pw-1"));
+        change.edit(change_ids::kNewBox)->setText(QStringLiteral("new-pw"));
+        change.edit(change_ids::kConfirmBox)->setText(QStringLiteral("new-pw"));
+        change.button(change_ids::kApplyButton)->click();
     });
     window->button(ids::kChangePasswordButton)->click();
     QVERIFY(IsHeldForRefind(*window));
@@ -672,7 +677,7 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(family).radioId)->click();
+    window->button(editor::ControlsOf(family).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(family, 1);
@@ -765,7 +770,7 @@ void WindowLanTest::textsNobodyEditedGoBackAsReported() {
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
-    window->button(Traits(ub3).radioId)->click();
+    window->button(editor::ControlsOf(ub3).radioId)->click();
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
     const protocol::MacAddress mac = devsim::DefaultMac(ub3, 1);

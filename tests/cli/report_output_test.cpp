@@ -31,8 +31,8 @@ TEST(ReportOutput, JsonUsesFieldNamesAndNeverShowsPasswords) {
 }
 
 TEST(ReportOutput, TwoDevicesOnOneAddressAreFlagged) {
-    auto twin = ServerReply(8);
-    twin[11] = 7; // reports 10.0.0.7 like the first
+    const auto twin = vectors::WithFields(ServerReply(8), DeviceFamily::Server, Message::FindReply,
+                                          {{"ip", "10.0.0.7"}}); // like the first
     const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::Server, ServerReply(7)},
                                               {"10.0.0.1", DeviceFamily::Server, twin},
                                               {"10.0.0.1", DeviceFamily::Server, ServerReply(9)}};
@@ -45,8 +45,8 @@ TEST(ReportOutput, TwoDevicesOnOneAddressAreFlagged) {
 }
 
 TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
-    auto reply = ServerReply(7, 1);
-    WriteBytes(reply, server_layout::kName, std::string_view("a,\"b\""));
+    const auto reply = vectors::WithFields(ServerReply(7, 1), DeviceFamily::Server,
+                                           Message::FindReply, {{"name", "a,\"b\""}});
     const std::string csv =
         RenderDevices({{"10.0.0.1", DeviceFamily::Server, reply}}, OutputFormat::Csv);
     EXPECT_EQ(csv,
@@ -57,8 +57,8 @@ TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
 TEST(ReportOutput, HangulTakesTwoColumnsInTheTable) {
     EXPECT_EQ(DisplayWidth("새 이름"), 7U);
     EXPECT_EQ(DisplayWidth("abc"), 3U);
-    auto hangul = ServerReply(7);
-    WriteBytes(hangul, server_layout::kName, std::string_view("\xB0\xA1\xB0\xA1")); // "가가"
+    const auto hangul = vectors::WithFields(ServerReply(7), DeviceFamily::Server,
+                                            Message::FindReply, {{"name", "가가"}});
     const std::string table = RenderDevices(
         {{"a", DeviceFamily::Server, hangul}, {"a", DeviceFamily::Server, ServerReply(8)}},
         OutputFormat::Table);

@@ -113,8 +113,9 @@ TEST(SetPlan, UnappliedSettingsNameWhatTheDeviceDidNotTake) {
         UnappliedSettings(DeviceFamily::UB3, command, record, options),
         (std::vector<std::string>{"name: sent 'new', device reports '문'", "AP password: not taken",
                                   "port: sent 8080, device reports 5000"}));
-    auto taken = command;
-    taken[ub_layout::kRelayPort.offset] = 0x1F, taken[ub_layout::kRelayPort.offset + 1] = 0x90;
+    // The command as a reply would show it: the port high byte first.
+    const auto taken =
+        vectors::WithFields(command, DeviceFamily::UB3, Message::FindReply, {{"relayPort", 8080}});
     EXPECT_TRUE(UnappliedSettings(DeviceFamily::UB3, command, taken, options).empty());
 }
 

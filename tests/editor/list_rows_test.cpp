@@ -1,8 +1,7 @@
 #include "editor/list_rows.h"
-#include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,49 +12,41 @@ using protocol::DeviceFamily;
 using Row = std::vector<std::string>;
 using testing::FromHex;
 
-void Put(std::span<protocol::Byte> record, protocol::FieldSpan field, std::string_view hex) {
-    protocol::WriteBytes(record, field, FromHex(hex));
+namespace vectors = testing::vectors;
+
+// A server find reply with a CP949 name "가 1" and DHCP byte 0xFF.
+std::vector<protocol::Byte> ServerReply() {
+    return vectors::WithFields(vectors::ServerFindReply(), {{"mac", "00:1A:2B:3C:4D:5E"},
+                                                            {"ip", "192.168.0.10"},
+                                                            {"gateway", "192.168.0.1"},
+                                                            {"netmask", "255.255.255.0"},
+                                                            {"name", "가 1"},
+                                                            {"dhcp", -1}});
 }
 
-// A server find reply: STX 'G', MAC, IP, gateway, netmask, a CP949 name "가 1", DHCP 0xFF.
-protocol::ServerRecord::Bytes ServerReply() {
-    protocol::ServerRecord::Bytes r{};
-    r[0] = 0x02;
-    r[1] = 'G';
-    namespace l = protocol::server_layout;
-    Put(r, l::kMac, "00 1A 2B 3C 4D 5E");
-    Put(r, l::kIp, "C0 A8 00 0A");
-    Put(r, l::kGateway, "C0 A8 00 01");
-    Put(r, l::kNetmask, "FF FF FF 00");
-    Put(r, l::kName, "B0 A1 20 31");
-    r[l::kDhcp] = 0xFF;
-    return r;
+std::vector<protocol::Byte> UbReply() {
+    return vectors::WithFields(vectors::UbFindReply(), {{"mac", "00:50:C2:AB:CD:EF"},
+                                                        {"ip", "10.0.0.5"},
+                                                        {"netmask", "255.0.0.0"},
+                                                        {"gateway", "10.0.0.1"},
+                                                        {"dhcp", 255},
+                                                        {"name", "가"}});
 }
 
-// The wired part shared by the UB and the 334-byte replies.
-template <std::size_t N> std::array<protocol::Byte, N> UbFamilyReply() {
-    std::array<protocol::Byte, N> r{};
-    namespace l = protocol::ub_layout;
-    protocol::WriteBytes(r, l::kTag, std::string_view("find"));
-    Put(r, l::kMac, "00 50 C2 AB CD EF");
-    Put(r, l::kIp, "0A 00 00 05");
-    Put(r, l::kNetmask, "FF 00 00 00");
-    Put(r, l::kGateway, "0A 00 00 01");
-    r[l::kDhcp] = 0xFF;
-    return r;
-}
-
-protocol::Ub334Packet Ub334Reply() {
-    auto r = UbFamilyReply<protocol::ub334_layout::kPacketSize>();
-    namespace l = protocol::ub334_layout;
-    Put(r, protocol::ub_layout::kName, "EA B0 80"); // "가" in UTF-8
-    protocol::WriteBytes(r, l::kDeviceType, std::string_view("UB-Q4"));
-    Put(r, l::kWifiMac, "00 50 C2 AB CD F0");
-    Put(r, l::kWifiIp, "C0 A8 02 32");
-    Put(r, l::kWifiNetmask, "FF FF FF 00");
-    Put(r, l::kWifiGateway, "C0 A8 02 01");
-    r[l::kWifiDhcp] = 1;
-    return r;
+// The UB reply's wired settings in a 334-byte reply, with the Wi-Fi interface and a type.
+std::vector<protocol::Byte> Ub334Reply() {
+    return vectors::WithFields(vectors::QuinFindReply(), {{"mac", "00:50:C2:AB:CD:EF"},
+                                                          {"ip", "10.0.0.5"},
+                                                          {"netmask", "255.0.0.0"},
+                                                          {"gateway", "10.0.0.1"},
+                                                          {"dhcp", 255},
+                                                          {"name", "가"},
+                                                          {"deviceType", "UB-Q4"},
+                                                          {"wifiMac", "00:50:C2:AB:CD:F0"},
+                                                          {"wifiIp", "192.168.2.50"},
+                                                          {"wifiNetmask", "255.255.255.0"},
+                                                          {"wifiGateway", "192.168.2.1"},
+                                                          {"wifiDhcp", 1}});
 }
 
 TEST(ListRows, ServerRowShowsTheWiredInterfaceAndEmptyWifiColumns) {
@@ -66,8 +57,7 @@ TEST(ListRows, ServerRowShowsTheWiredInterfaceAndEmptyWifiColumns) {
 }
 
 TEST(ListRows, UbRowShowsItsDhcpByteUnsigned) {
-    auto reply = UbFamilyReply<protocol::ub_layout::kPacketSize>();
-    Put(reply, protocol::ub_layout::kName, "B0 A1");
+    const auto reply = UbReply();
     EXPECT_EQ(DeviceListRow(DeviceFamily::UB, reply, 41),
               (Row{"42", "가", "00:50:c2:ab:cd:ef", "10.0.0.5", "255.0.0.0", "10.0.0.1", "255", "",
                    "", "", "", ""}));
@@ -88,10 +78,12 @@ TEST(ListRows, Ub334RowsAddTheWifiInterfaceAndUbQuinItsDeviceType) {
 }
 
 TEST(ListRows, ErasedNameIsShownAsStoredUntilTheFormClearsIt) {
-    auto reply = UbFamilyReply<protocol::ub_layout::kPacketSize>();
-    Put(reply, protocol::ub_layout::kName, "FF FF 41");
+    auto reply = UbReply();
+    const protocol::FieldSpan name =
+        protocol::FindField(DeviceFamily::UB, protocol::Message::FindReply, "name")->span;
+    protocol::WriteBytes(reply, name, FromHex("FF FF 41"));
     EXPECT_NE(DeviceListRow(DeviceFamily::UB, reply, 0)[1], "");
-    protocol::ClearErasedText(reply, protocol::ub_layout::kName);
+    protocol::ClearErasedText(reply, name);
     EXPECT_EQ(DeviceListRow(DeviceFamily::UB, reply, 0)[1], "");
 }
 

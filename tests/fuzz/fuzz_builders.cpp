@@ -2,6 +2,7 @@
 // its fields or leave a text field without its NUL, whatever the text.
 #include "protocol/display_format.h"
 #include "protocol/input_rules.h"
+#include "protocol/message_fields.h"
 #include "protocol/parse_helpers.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub334_protocol.h"
@@ -36,11 +37,26 @@ void Check(bool condition) {
     }
 }
 
-template <std::size_t N> void CheckTextFieldsEnd(const std::array<Byte, N>& p) {
-    for (FieldSpan f : {ub_layout::kRelayAddress, ub_layout::kName}) {
-        Check(p[f.end() - 1] == 0);
+// Only the message's fields (and its framing) may hold anything but zero, and every text the
+// tool limits keeps its NUL.
+void CheckFields(DeviceFamily family, Message message, ByteView packet,
+                 std::initializer_list<FieldSpan> framing) {
+    std::vector<bool> owned(packet.size(), false);
+    const auto own = [&](FieldSpan span) {
+        std::fill_n(owned.begin() + static_cast<std::ptrdiff_t>(span.offset), span.size, true);
+    };
+    for (FieldSpan span : framing) {
+        own(span);
     }
-    Check(p[4] == 0 && p[5] == 0);
+    for (const MessageField& field : FieldsOf(family, message)) {
+        own(field.span);
+        if (IsTextKind(field.kind) && field.maxChars > 0) {
+            Check(packet[field.span.end() - 1] == 0);
+        }
+    }
+    for (std::size_t i = 0; i < packet.size(); ++i) {
+        Check(owned[i] || packet[i] == 0);
+    }
 }
 
 } // namespace
@@ -66,25 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.wifi.staPassword = t[6];
     s.relayPort = ParsePort(t[7]);
     if (const auto ub = BuildUbSetCommand(s)) {
-        CheckTextFieldsEnd(*ub.packet);
+        CheckFields(DeviceFamily::UB, Message::SetCommand, *ub.packet, {ub_layout::kTag});
     }
     for (DeviceFamily family : {DeviceFamily::UB3, DeviceFamily::UBQuin}) {
         if (const auto q = BuildUb334SetCommand(family, s)) {
-            CheckTextFieldsEnd(*q.packet);
-            for (std::size_t i = 128; i < 240; ++i) {
-                Check(q.packet->at(i) == 0);
-            }
-            for (FieldSpan f : {ub334_layout::kApSsid, ub334_layout::kApPassword,
-                                ub334_layout::kStaSsid, ub334_layout::kStaPassword}) {
-                Check(q.packet->at(f.end() - 1) == 0);
-            }
+            CheckFields(family, Message::SetCommand, *q.packet, {ub_layout::kTag});
+        }
+        if (const auto pass = BuildUb334PassCommand({}, t[0])) {
+            CheckFields(family, Message::PassCommand, *pass.packet, {ub_layout::kTag});
         }
     }
-    if (const auto pass = BuildUb334PassCommand({}, t[0])) {
-        Check(pass.packet->at(ub_layout::kPassword.end() - 1) == 0);
-        Check(std::all_of(pass.packet->begin() + 128, pass.packet->end(),
-                          [](Byte b) { return b == 0; }));
+    if (const auto pass = BuildUbPassCommand({}, t[0])) {
+        CheckFields(DeviceFamily::UB, Message::PassCommand, *pass.packet, {ub_layout::kTag});
     }
-    (void)BuildServerSetCommand('S', {}, {}, {}, {}, t[0]);
+    const auto server = BuildServerSetCommand('S', {}, {}, {}, {}, t[0]);
+    CheckFields(DeviceFamily::Server, Message::SetCommand, server,
+                {{0, 1}, {server_layout::kSetEtx, 1}});
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "devsim/device_defaults.h"
+#include "discovery/engine_lines.h"
 #include "lan/lan_fixture.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/ub_protocol.h"
@@ -73,7 +74,7 @@ TEST_F(LanTest, AReplugGoneInterfaceIsBoundAgainBeforeTheNextFind) {
     m_simulators.clear(); // its interface went with the cable
     const std::string adapter = m_bed.toolIp1 + " " + m_bed.toolIf1;
     EXPECT_EQ(engine->FindDevices(family).outcome, SendResult::Outcome::AdapterGone);
-    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Adapter gone............. " + adapter), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::engine_lines::kAdapterGone) + adapter), 1u);
     EXPECT_FALSE(engine->IsReceiverRunning(family));
     EXPECT_EQ(engine->Table(family).count(), 0u);
 
@@ -82,7 +83,7 @@ TEST_F(LanTest, AReplugGoneInterfaceIsBoundAgainBeforeTheNextFind) {
         StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub", "--count", "3"});
     const SendResult found = engine->FindDevices(family);
     EXPECT_EQ(found.outcome, SendResult::Outcome::Sent) << found.error;
-    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Rebind Success............. " + adapter), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::engine_lines::kRebindSuccess) + adapter), 1u);
     ASSERT_TRUE(Eventually([&] { return engine->Table(family).count() == 3; }));
     EXPECT_EQ(MacsIn(engine->Table(family), family), DefaultMacs(family, 0, 3));
     ASSERT_TRUE(Eventually([&] { return !devices.LinesStartingWith("rx ub").empty(); }));

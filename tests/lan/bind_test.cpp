@@ -1,3 +1,4 @@
+#include "discovery/engine_lines.h"
 #include "lan/lan_fixture.h"
 #include "support/eventually.h"
 
@@ -23,8 +24,8 @@ TEST_F(LanTest, BindSucceedsOnlyForAnAddressOfALocalAdapter) {
     for (const auto& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
         auto engine = MakeEngine(c.text);
-        const std::string line = c.binds ? "HHHHHHHHHHHHH Bind Success............. "
-                                         : "HHHHHHHHHHHHH Bind Error............. ";
+        const std::string line(c.binds ? discovery::engine_lines::kBindSuccess
+                                       : discovery::engine_lines::kBindError);
         EXPECT_EQ(m_debug.count(line + c.text), 1u);
         for (DeviceFamily family : protocol::kFamilyOrder) {
             EXPECT_TRUE(engine->IsSocketOpen(family));
@@ -39,12 +40,13 @@ TEST_F(LanTest, ABoundSocketIsNotMovedToAnotherAdapterUntilItIsRecreated) {
     auto engine = MakeEngine(m_bed.toolIp1);
     StartDevsim(m_bed.lan2Ns, m_bed.deviceIf2, {"--family", "ub", "--count", "1"});
     engine->BindFamilySockets(m_bed.toolIp2);
-    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Error............. " + m_bed.toolIp2), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::engine_lines::kBindError) + m_bed.toolIp2), 1u);
 
     EXPECT_FALSE(engine->RecreateFamilySockets().has_value());
     EXPECT_FALSE(engine->IsBound(DeviceFamily::UB));
     engine->BindFamilySockets(m_bed.toolIp2);
-    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Success............. " + m_bed.toolIp2), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::engine_lines::kBindSuccess) + m_bed.toolIp2),
+              1u);
     ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
     ASSERT_TRUE(Eventually([&] { return engine->Table(DeviceFamily::UB).count() == 1; }));
 }

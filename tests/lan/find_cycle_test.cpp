@@ -1,5 +1,6 @@
 #include "devsim/device_defaults.h"
 #include "devsim/device_records.h"
+#include "discovery/engine_lines.h"
 #include "discovery/receiver_lines.h"
 #include "lan/lan_fixture.h"
 #include "protocol/datagram_classifier.h"
@@ -123,11 +124,10 @@ TEST_F(LanTest, FindingAgainEndsTheFirstReceiverAndStartsOverWithAnEmptyTable) {
     EXPECT_EQ(MacsIn(table, family), DefaultMacs(family, 10, 2));
 
     const auto lines = m_debug.lines();
-    const auto exit = std::ranges::find(lines, "HHHHH DetectorRecvThread exit..............");
+    const auto exit = std::ranges::find(lines, discovery::LinesOf(DeviceFamily::Server).exit);
     ASSERT_NE(exit, lines.end());
-    const auto sends = std::ranges::count(lines, "HHHHHHHHHHHHH Send G command.............");
-    const auto secondSend =
-        std::find(exit, lines.end(), "HHHHHHHHHHHHH Send G command.............");
+    const auto sends = std::ranges::count(lines, discovery::engine_lines::kSendFind);
+    const auto secondSend = std::find(exit, lines.end(), discovery::engine_lines::kSendFind);
     EXPECT_EQ(sends, 2);
     EXPECT_NE(secondSend, lines.end()) << "the first receiver must end before the second find";
     EXPECT_EQ(std::ranges::count(lines, *exit), 1);

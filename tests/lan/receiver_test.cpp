@@ -1,4 +1,5 @@
 #include "devsim/device_defaults.h"
+#include "discovery/engine_lines.h"
 #include "discovery/receiver.h"
 #include "discovery/receiver_lines.h"
 #include "lan/lan_fixture.h"
@@ -8,6 +9,7 @@
 #include "protocol/ub_protocol.h"
 #include "support/eventually.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@ namespace {
 using protocol::Byte;
 using protocol::DeviceFamily;
 using protocol::Traits;
+namespace vectors = testing::vectors;
 
 std::string HexRecord(DeviceFamily family, const std::vector<Byte>& bytes) {
     return "{\"family\": \"" + std::string(Traits(family).key) + "\", \"hex\": \"" + ToHex(bytes) +
@@ -39,10 +42,8 @@ std::vector<std::vector<Byte>> Junk(DeviceFamily family) {
                                         protocol::FindCommand(family),
                                         {}};
     if (family == DeviceFamily::Server) {
-        std::vector<Byte> badAck(protocol::server_layout::kAckSize, 0);
-        badAck[0] = protocol::server_layout::kStx;
-        badAck[1] = 'S';
-        badAck[protocol::server_layout::kAckEtx] = 0x04;
+        std::vector<Byte> badAck = vectors::ServerAcknowledgement();
+        badAck.back() = 0x04; // no ETX
         junk.push_back(badAck);
     }
     return junk;
@@ -78,7 +79,7 @@ TEST_F(LanTest, BadDatagramsChangeNothingAndTheReceiverGoesOn) {
 
 TEST_F(LanTest, NoQuitFromLoopbackOrTheLanEndsAReceiverOfTheEveryAddressAdapter) {
     auto engine = MakeEngine("0.0.0.0");
-    EXPECT_EQ(m_debug.count("HHHHHHHHHHHHH Bind Success............. 0.0.0.0"), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::engine_lines::kBindSuccess) + "0.0.0.0"), 1u);
     for (DeviceFamily family : protocol::kFamilyOrder) {
         SCOPED_TRACE(std::string(Traits(family).key));
         ASSERT_TRUE(engine->FindDevices(family));
@@ -146,7 +147,9 @@ TEST_F(LanTest, AcknowledgementsReachTheReceiversAndOnlyTheServerFamilysNotifies
         'S', serverMac, {10, 77, 0, 50}, {10, 77, 0, 1}, {255, 255, 255, 0}, "024E58010000");
     ASSERT_TRUE(engine->BroadcastToFamily(DeviceFamily::Server, set));
     ASSERT_TRUE(Eventually([&] { return m_notes.count(DeviceFamily::Server, 1) == 1; }));
-    EXPECT_EQ(m_debug.count("HHHHH DetectorRecvThread recv S message .............."), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::AcknowledgementLine(
+                  DeviceFamily::Server, protocol::AckKind::ServerS))),
+              1u);
 
     const protocol::UbRecord ub([&] {
         protocol::UbRecord::Bytes bytes{};
@@ -165,7 +168,8 @@ TEST_F(LanTest, AcknowledgementsReachTheReceiversAndOnlyTheServerFamilysNotifies
     ASSERT_TRUE(
         engine->BroadcastToFamily(DeviceFamily::UB, *protocol::BuildUbSetCommand(settings).packet));
     ASSERT_TRUE(Eventually([&] {
-        return m_debug.count("HHHHH DetectorRecvThreadUB recv sett message ..............") == 1;
+        return m_debug.count(std::string(
+                   discovery::AcknowledgementLine(DeviceFamily::UB, protocol::AckKind::Sett))) == 1;
     }));
     const std::string mac = "02:4e:58:02:00:00";
     // The simulator's log lines may reach us after its answers.

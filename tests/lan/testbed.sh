@@ -16,12 +16,24 @@
 #                                                            (host-wide sysctls are written
 #                                                            there only)
 # Names are unique per run, so several beds can exist at once. Needs root (CAP_SYS_ADMIN and
-# CAP_NET_ADMIN). Exits with COMMAND's status, or 2 when the bed cannot be made.
+# CAP_NET_ADMIN). Exits with COMMAND's status, 77 when not run as root (ctest counts the test
+# as skipped), or 2 when the bed cannot be made.
 set -euo pipefail
 
 if [[ $# -eq 0 ]]; then
     echo "usage: $0 COMMAND [ARGS...]" >&2
     exit 2
+fi
+
+# Listing a test executable's tests (ctest does it to register them) needs no bed.
+if [[ " $* " == *" --gtest_list_tests "* ]]; then
+    exec "$@"
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "testbed: skipped: network namespaces need root (CAP_SYS_ADMIN and CAP_NET_ADMIN);" \
+        "run the LAN tests as root, as CI does" >&2
+    exit 77
 fi
 
 prefix="nx$$-$RANDOM"
@@ -46,10 +58,6 @@ trap 'exit 143' TERM
 
 fail() {
     echo "testbed: cannot create the network test bed: $1" >&2
-    if [[ $(id -u) -ne 0 ]]; then
-        echo "testbed: network namespaces need root (CAP_SYS_ADMIN and CAP_NET_ADMIN);" \
-            "run the LAN tests as root, as CI does" >&2
-    fi
     exit 2
 }
 

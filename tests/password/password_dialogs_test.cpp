@@ -2,6 +2,8 @@
 #include "password/changepass_dlg.h"
 #include "password/pass_dlg.h"
 #include "recording_message_boxes.h"
+#include "resources/control_ids.h"
+#include "resources/string_ids.h"
 #include "ui/resource_text.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,9 @@ using namespace nimbrax;
 using password::CChangepassDlg;
 using password::CPassDlg;
 using ui::testing::RecordingMessageBoxes;
+namespace prompt_ids = resources::password_prompt_ids;
+namespace change_ids = resources::password_change_ids;
+namespace strings = resources::string_ids;
 
 namespace {
 
@@ -35,11 +40,12 @@ private slots:
         prompt.SetExpectedPassword("pw");
         prompt.show();
         QVERIFY(QTest::qWaitForWindowExposed(&prompt));
-        QCOMPARE(prompt.windowTitle(), ui::ResourceText(143));
-        QVERIFY(!prompt.isControlShown(1017));
-        QVERIFY(!prompt.isControlShown(1006));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(prompt.edit(1007)));
-        QCOMPARE(prompt.edit(1007)->echoMode(), QLineEdit::Password);
+        QCOMPARE(prompt.windowTitle(), ui::ResourceText(strings::kDevicePasswordCaption));
+        QVERIFY(!prompt.isControlShown(prompt_ids::kIdLabel));
+        QVERIFY(!prompt.isControlShown(prompt_ids::kIdBox));
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget*>(prompt.edit(prompt_ids::kPasswordBox)));
+        QCOMPARE(prompt.edit(prompt_ids::kPasswordBox)->echoMode(), QLineEdit::Password);
     }
 
     void promptChecksTheTypedPassword_data() {
@@ -72,12 +78,12 @@ private slots:
         CPassDlg prompt(boxes);
         prompt.SetExpectedPassword(expected.toStdString());
         prompt.show();
-        prompt.edit(1007)->setText(typed);
+        prompt.edit(prompt_ids::kPasswordBox)->setText(typed);
         QSignalSpy finished(&prompt, &QDialog::finished);
         if (byEnter) {
-            PressEnterIn(prompt.edit(1007));
+            PressEnterIn(prompt.edit(prompt_ids::kPasswordBox));
         } else {
-            prompt.button(1004)->click();
+            prompt.button(prompt_ids::kOkButton)->click();
         }
         if (accepted) {
             QCOMPARE(finished.count(), 1);
@@ -86,15 +92,15 @@ private slots:
         } else {
             QCOMPARE(finished.count(), 0);
             QVERIFY(prompt.isVisible());
-            QCOMPARE(boxes.texts(), QStringList{ui::ResourceText(137)});
-            QCOMPARE(prompt.edit(1007)->text(), typed);
+            QCOMPARE(boxes.texts(), QStringList{ui::ResourceText(strings::kWrongDevicePassword)});
+            QCOMPARE(prompt.edit(prompt_ids::kPasswordBox)->text(), typed);
         }
     }
 
     void promptEndsWithCancelOnlyThroughCancelEscapeOrClose() {
         const std::function<void(CPassDlg&)> ways[] = {
-            [](CPassDlg& p) { p.button(1005)->click(); },
-            [](CPassDlg& p) { QTest::keyClick(p.edit(1007), Qt::Key_Escape); },
+            [](CPassDlg& p) { p.button(prompt_ids::kCancelButton)->click(); },
+            [](CPassDlg& p) { QTest::keyClick(p.edit(prompt_ids::kPasswordBox), Qt::Key_Escape); },
             [](CPassDlg& p) { p.close(); },
         };
         for (const auto& way : ways) {
@@ -116,8 +122,8 @@ private slots:
         prompt.SetExpectedPassword(""); // an Enter that ran the check would accept
         prompt.show();
         QSignalSpy finished(&prompt, &QDialog::finished);
-        PressEnterIn(prompt.button(1004));
-        PressEnterIn(prompt.button(1005));
+        PressEnterIn(prompt.button(prompt_ids::kOkButton));
+        PressEnterIn(prompt.button(prompt_ids::kCancelButton));
         QCOMPARE(finished.count(), 0);
         QVERIFY(boxes.texts().isEmpty());
     }
@@ -127,9 +133,9 @@ private slots:
         QTest::addColumn<QString>("typedNew");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("message"); // empty: accepted
-        const QString wrongCurrent = ui::ResourceText(104);
-        const QString mismatch = ui::ResourceText(105);
-        const QString tooLong = ui::ResourceText(106);
+        const QString wrongCurrent = ui::ResourceText(strings::kWrongCurrentPassword);
+        const QString mismatch = ui::ResourceText(strings::kConfirmMismatch);
+        const QString tooLong = ui::ResourceText(strings::kPasswordTooLong);
         QTest::newRow("wrong current beats mismatch") << "old!"
                                                       << "a"
                                                       << "b" << wrongCurrent;
@@ -160,10 +166,10 @@ private slots:
         CChangepassDlg dialog(boxes);
         dialog.m_strCurrent = "old";
         dialog.show();
-        dialog.edit(1015)->setText(current);
-        dialog.edit(1017)->setText(typedNew);
-        dialog.edit(1018)->setText(confirmation);
-        dialog.button(1016)->click();
+        dialog.edit(change_ids::kCurrentBox)->setText(current);
+        dialog.edit(change_ids::kNewBox)->setText(typedNew);
+        dialog.edit(change_ids::kConfirmBox)->setText(confirmation);
+        dialog.button(change_ids::kApplyButton)->click();
         if (message.isEmpty()) {
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(QString::fromStdString(dialog.m_strNew), typedNew);
@@ -172,7 +178,7 @@ private slots:
             QVERIFY(dialog.isVisible());
             QCOMPARE(boxes.texts(), QStringList{message});
             QVERIFY(dialog.m_strNew.empty());
-            QCOMPARE(dialog.edit(1017)->text(), typedNew);
+            QCOMPARE(dialog.edit(change_ids::kNewBox)->text(), typedNew);
         }
     }
 
@@ -182,16 +188,18 @@ private slots:
         dialog.m_strCurrent = "";
         dialog.show();
         QSignalSpy finished(&dialog, &QDialog::finished);
-        for (int box : {1015, 1017, 1018}) {
+        for (int box : {change_ids::kCurrentBox, change_ids::kNewBox, change_ids::kConfirmBox}) {
             PressEnterIn(dialog.edit(box));
         }
-        PressEnterIn(dialog.button(1016));
+        PressEnterIn(dialog.button(change_ids::kApplyButton));
         QCOMPARE(finished.count(), 0);
         QVERIFY(boxes.texts().isEmpty());
 
         const std::function<void(CChangepassDlg&)> ways[] = {
-            [](CChangepassDlg& d) { d.button(1019)->click(); },
-            [](CChangepassDlg& d) { QTest::keyClick(d.edit(1015), Qt::Key_Escape); },
+            [](CChangepassDlg& d) { d.button(change_ids::kCloseButton)->click(); },
+            [](CChangepassDlg& d) {
+                QTest::keyClick(d.edit(change_ids::kCurrentBox), Qt::Key_Escape);
+            },
             [](CChangepassDlg& d) { d.close(); },
         };
         for (const auto& way : ways) {

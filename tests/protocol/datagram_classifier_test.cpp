@@ -1,5 +1,6 @@
 #include "protocol/datagram_classifier.h"
 #include "protocol/ub334_protocol.h"
+#include "support/protocol_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,50 @@ TEST(DatagramClassifier, ServerFamilyByShape) {
     EXPECT_EQ(ClassifyDatagram(DeviceFamily::Server, FindCommand(DeviceFamily::Server)).kind,
               DatagramKind::Ignored);
     EXPECT_EQ(ClassifyDatagram(DeviceFamily::Server, {}).kind, DatagramKind::Ignored);
+}
+
+TEST(DatagramClassifier, LiteralDatagramsOfEveryFamily) {
+    namespace v = testing::vectors;
+    const struct {
+        const char* what;
+        DeviceFamily family;
+        std::vector<Byte> bytes;
+        DatagramKind kind;
+        AckKind ack;
+    } cases[] = {
+        {"G reply", DeviceFamily::Server, v::ServerFindReply().bytes, DatagramKind::FindReply,
+         AckKind::None},
+        {"S ack", DeviceFamily::Server, v::ServerAcknowledgement(), DatagramKind::Acknowledgement,
+         AckKind::ServerS},
+        {"own set command", DeviceFamily::Server, v::ServerSetCommandStatic().bytes,
+         DatagramKind::Ignored, AckKind::None},
+        {"UB find reply", DeviceFamily::UB, v::UbFindReply().bytes, DatagramKind::FindReply,
+         AckKind::None},
+        {"UB sett", DeviceFamily::UB, v::UbSettAcknowledgement(), DatagramKind::Acknowledgement,
+         AckKind::Sett},
+        {"own UB SETT", DeviceFamily::UB, v::UbSetCommand().bytes, DatagramKind::Ignored,
+         AckKind::None},
+        {"own UB PASS", DeviceFamily::UB, v::UbPassCommand().bytes, DatagramKind::Ignored,
+         AckKind::None},
+        {"UB3 find reply", DeviceFamily::UB3, v::Ub3FindReply().bytes, DatagramKind::FindReply,
+         AckKind::None},
+        {"UB Quin find reply", DeviceFamily::UBQuin, v::QuinFindReply().bytes,
+         DatagramKind::FindReply, AckKind::None},
+        {"UB Quin pass", DeviceFamily::UBQuin, v::Ub334PassAcknowledgement(),
+         DatagramKind::Acknowledgement, AckKind::Pass},
+        {"own UB3 FIND", DeviceFamily::UB3, v::Ub334FindCommand(), DatagramKind::Ignored,
+         AckKind::None},
+        {"own UB Quin SETT", DeviceFamily::UBQuin, v::QuinSetCommand().bytes, DatagramKind::Ignored,
+         AckKind::None},
+        {"UB reply on the UB3 port", DeviceFamily::UB3, v::UbFindReply().bytes,
+         DatagramKind::Ignored, AckKind::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto classified = ClassifyDatagram(c.family, c.bytes);
+        EXPECT_EQ(classified.kind, c.kind);
+        EXPECT_EQ(classified.ack, c.ack);
+    }
 }
 
 TEST(DatagramClassifier, ARepliesOfOneFamilyMeanNothingToAnother) {

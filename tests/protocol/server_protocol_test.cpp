@@ -1,5 +1,6 @@
 #include "protocol/server_protocol.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,11 @@ namespace {
 using testing::FromHex;
 using testing::ToHex;
 
+namespace vectors = testing::vectors;
+
+// G reply of 00:1A:2B:3C:4D:5E at 192.168.0.20, gateway 192.168.0.1, mask 255.255.255.0.
 std::vector<Byte> ServerReply() {
-    // G reply of 00:1A:2B:3C:4D:5E at 192.168.0.20, gateway 192.168.0.1, mask 255.255.255.0.
-    auto bytes = FromHex("02 47 00 1A 2B 3C 4D 5E C0 A8 00 14 C0 A8 00 01 FF FF FF 00");
-    const std::string name = "relay-01";
-    bytes.insert(bytes.end(), name.begin(), name.end());
-    bytes.resize(36, 0);
-    bytes.push_back(1);
-    return bytes;
+    return vectors::ServerFindReply().bytes;
 }
 
 TEST(ServerProtocol, SetCommandMatchesTheDocumentedBytes) {
@@ -25,6 +23,15 @@ TEST(ServerProtocol, SetCommandMatchesTheDocumentedBytes) {
                               {192, 168, 0, 1}, {255, 255, 255, 0}, "001A2B3C4D5E");
     EXPECT_EQ(ToHex(packet), ToHex(FromHex("02 44 00 1A 2B 3C 4D 5E C0 A8 00 14 C0 A8 00 01"
                                            "FF FF FF 00 303031413242334334443545 00000000 03")));
+    EXPECT_EQ(ToHex(packet), ToHex(vectors::ServerSetCommandDhcp().bytes));
+    const auto staticSet = BuildServerSetCommand('S', {0x02, 0, 0, 0, 0, 0x07}, {10, 0, 0, 99},
+                                                 {10, 0, 0, 1}, {255, 255, 255, 0}, "020000000007");
+    EXPECT_EQ(ToHex(staticSet), ToHex(vectors::ServerSetCommandStatic().bytes));
+}
+
+TEST(ServerProtocol, CommandsAreTheirThreeBytes) {
+    EXPECT_EQ(ToHex(MakeServerCommand('G')), ToHex(vectors::ServerFindCommand()));
+    EXPECT_EQ(ToHex(MakeServerCommand('Q')), ToHex(vectors::ServerQuitCommand()));
 }
 
 TEST(ServerProtocol, SetCommandNeverWritesMoreThanTwelveDigits) {
@@ -86,8 +93,11 @@ TEST(ServerProtocol, RecordsAckAndQuitNeedTheirExactShape) {
         {"ack without ETX", ack('S', 4), false, std::nullopt, false},
         {"ack of another letter", ack('G', 3), false, std::nullopt, false},
         {"20 bytes", std::vector<Byte>(20, 0), false, std::nullopt, false},
-        {"Q command", FromHex("02 51 03"), false, std::nullopt, true},
-        {"own G command", FromHex("02 47 03"), false, std::nullopt, false},
+        {"Q command", vectors::ServerQuitCommand(), false, std::nullopt, true},
+        {"own G command", vectors::ServerFindCommand(), false, std::nullopt, false},
+        {"device's S ack", vectors::ServerAcknowledgement(), false, 'S', false},
+        {"own D command heard back", vectors::ServerSetCommandDhcp().bytes, false, std::nullopt,
+         false},
         {"Q command too long", FromHex("02 51 03 00"), false, std::nullopt, false},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,7 @@
+#include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@ namespace nimbrax::protocol {
 namespace {
 
 using testing::ToHex;
+namespace vectors = testing::vectors;
 
 Ub334Settings SampleSettings() {
     Ub334Settings s;
@@ -65,6 +68,14 @@ TEST(Ub334Protocol, SetCommandLaysOutWifiFields) {
     EXPECT_EQ(ToHex(std::span(p).subspan(308, 19)), "001a2b3c4d5fc0a80232ffffff00c0a8020101");
     EXPECT_TRUE(std::all_of(p.begin() + 128, p.begin() + 240, [](Byte b) { return b == 0; }));
     EXPECT_TRUE(std::all_of(p.begin() + 327, p.end(), [](Byte b) { return b == 0; }));
+}
+
+TEST(Ub334Protocol, SetCommandsAreTheVectorsByteForByte) {
+    EXPECT_EQ(ToHex(Build(DeviceFamily::UB3, SampleSettings())),
+              ToHex(vectors::Ub3SetCommand().bytes));
+    auto settings = SampleSettings();
+    settings.relayAddress = "server1";
+    EXPECT_EQ(ToHex(Build(DeviceFamily::UBQuin, settings)), ToHex(vectors::QuinSetCommand().bytes));
 }
 
 TEST(Ub334Protocol, GroupByteDependsOnTheFamily) {
@@ -176,18 +187,7 @@ TEST(Ub334Protocol, ReportedTextsAreSentByteForByte) {
 }
 
 TEST(Ub334Protocol, RecordReadersIncludeWifiAndType) {
-    Ub334Record::Bytes b{};
-    WriteBytes(b, ub_layout::kTag, std::string_view("find"));
-    WriteBytes(b, ub_layout::kName, std::string_view("\xEA\xB0\x80"));
-    b[ub334_layout::kGroup] = 42;
-    b[62] = 0x13, b[63] = 0x88;
-    WriteBytes(b, ub334_layout::kDeviceType, std::string_view("Quin-8DI"));
-    b[ub334_layout::kApAuth] = 2;
-    WriteBytes(b, ub334_layout::kStaSsid, std::string_view("office"));
-    WriteBytes(b, ub334_layout::kWifiIp, Ipv4Address{192, 168, 2, 50});
-    b[ub334_layout::kWifiDhcp] = 2;
-    b[ub334_layout::kWifiPresent] = 1;
-    const auto record = ParseUb334Record(b);
+    const auto record = ParseUb334Record(vectors::QuinFindReply().bytes);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->name(), "가");
     EXPECT_EQ(record->group(), 42);
@@ -198,6 +198,64 @@ TEST(Ub334Protocol, RecordReadersIncludeWifiAndType) {
     EXPECT_EQ(record->wifiIp(), (Ipv4Address{192, 168, 2, 50}));
     EXPECT_EQ(record->wifiDhcp(), 2);
     EXPECT_EQ(record->wifiPresent(), 1);
+}
+
+// The readers the list and the form use, field by field against both families' vectors.
+TEST(Ub334Protocol, NamedReadersReadTheVectors) {
+    for (const auto* v : {&vectors::Ub3FindReply(), &vectors::QuinFindReply()}) {
+        SCOPED_TRACE(v->name);
+        const auto expected = [v](std::string_view key) -> FieldValue {
+            for (const auto& field : v->fields) {
+                if (field.key == key) {
+                    return field.value;
+                }
+            }
+            return std::int64_t{-1}; // UB3 carries no group and no device type
+        };
+        const auto text = [](const std::string& s) {
+            return FieldValue(s);
+        };
+        const auto number = [](auto n) {
+            return FieldValue(std::int64_t{n});
+        };
+        const auto r = ParseUb334Record(v->bytes);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(text(FormatMacUpper(r->mac())), expected("mac"));
+        EXPECT_EQ(text(FormatIpv4(r->ip())), expected("ip"));
+        EXPECT_EQ(text(FormatIpv4(r->netmask())), expected("netmask"));
+        EXPECT_EQ(text(FormatIpv4(r->gateway())), expected("gateway"));
+        EXPECT_EQ(number(r->dhcp()), expected("dhcp"));
+        EXPECT_EQ(text(r->name()), expected("name"));
+        EXPECT_EQ(text(r->relayAddress()), expected("relayAddress"));
+        EXPECT_EQ(number(r->mode()), expected("mode"));
+        EXPECT_EQ(number(r->relayPort()), expected("relayPort"));
+        EXPECT_EQ(text(r->password()), expected("password"));
+        if (v->family == DeviceFamily::UBQuin) {
+            EXPECT_EQ(number(r->group()), expected("group"));
+            EXPECT_EQ(text(r->deviceType()), expected("deviceType"));
+        }
+        EXPECT_EQ(number(r->apEnabled()), expected("apEnabled"));
+        EXPECT_EQ(number(r->apAuth()), expected("apAuth"));
+        EXPECT_EQ(text(r->apSsid()), expected("apSsid"));
+        EXPECT_EQ(text(r->apPassword()), expected("apPassword"));
+        EXPECT_EQ(number(r->staEnabled()), expected("staEnabled"));
+        EXPECT_EQ(number(r->staAuth()), expected("staAuth"));
+        EXPECT_EQ(text(r->staSsid()), expected("staSsid"));
+        EXPECT_EQ(text(r->staPassword()), expected("staPassword"));
+        EXPECT_EQ(text(FormatMacUpper(r->wifiMac())), expected("wifiMac"));
+        EXPECT_EQ(text(FormatIpv4(r->wifiIp())), expected("wifiIp"));
+        EXPECT_EQ(text(FormatIpv4(r->wifiNetmask())), expected("wifiNetmask"));
+        EXPECT_EQ(text(FormatIpv4(r->wifiGateway())), expected("wifiGateway"));
+        EXPECT_EQ(number(r->wifiDhcp()), expected("wifiDhcp"));
+        EXPECT_EQ(number(r->wifiPresent()), expected("wifiPresent"));
+    }
+}
+
+TEST(Ub334Protocol, CommandsAreTheVectorsByteForByte) {
+    EXPECT_EQ(ToHex(MakeUb334Command("FIND")), ToHex(vectors::Ub334FindCommand()));
+    const auto pass = BuildUb334PassCommand({1, 2, 3, 4, 5, 6}, "새암호");
+    ASSERT_TRUE(pass);
+    EXPECT_EQ(ToHex(*pass.packet), ToHex(vectors::Ub334PassCommand().bytes));
 }
 
 TEST(Ub334Protocol, PassCommandIs334BytesWithTagMacAndPassword) {

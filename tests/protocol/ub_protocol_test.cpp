@@ -1,5 +1,6 @@
 #include "protocol/ub_protocol.h"
 #include "support/hex.h"
+#include "support/protocol_vectors.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,11 @@ namespace {
 
 using testing::ToHex;
 
+namespace vectors = testing::vectors;
+
+// 00:1A:2B:3C:4D:5E at 10.0.0.7, relay.example:5000 in standalone mode, "가 door", "secret".
 UbRecord::Bytes UbReply() {
-    UbRecord::Bytes b{};
-    WriteBytes(b, ub_layout::kTag, std::string_view("find"));
-    WriteBytes(b, ub_layout::kMac, MacAddress{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E});
-    WriteBytes(b, ub_layout::kIp, Ipv4Address{10, 0, 0, 7});
-    WriteBytes(b, ub_layout::kNetmask, Ipv4Address{255, 255, 255, 0});
-    WriteBytes(b, ub_layout::kGateway, Ipv4Address{10, 0, 0, 1});
-    b[ub_layout::kDhcp] = 2;
-    WriteBytes(b, ub_layout::kRelayAddress, std::string_view("relay.example"));
-    b[ub_layout::kMode] = 1;
-    b[62] = 0x13, b[63] = 0x88;
-    WriteBytes(b, ub_layout::kName, std::string_view("\xB0\xA1 door")); // "가 door" in CP949
-    WriteBytes(b, ub_layout::kPassword, std::string_view("secret"));
-    return b;
+    return RecordFrom<UbRecord>(vectors::UbFindReply().bytes).bytes();
 }
 
 UbSettings SampleSettings() {
@@ -70,6 +62,7 @@ TEST(UbProtocol, SetCommandLaysOutEveryField) {
     EXPECT_EQ(ToHex(std::span(p).subspan(64, 8)), "b0a120646f6f7200");
     EXPECT_EQ(ToHex(std::span(p).subspan(92, 4)), "0a000005");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&p[96])), "secret");
+    EXPECT_EQ(ToHex(p), ToHex(vectors::UbSetCommand().bytes));
 }
 
 TEST(UbProtocol, RelayHostNameSetsTheFlagAndLeavesRelayIpZero) {
@@ -111,6 +104,7 @@ TEST(UbProtocol, PassCommandCarriesMacAndNewPassword) {
     EXPECT_EQ(ToHex(std::span(p).subspan(6, 6)), "010203040506");
     EXPECT_EQ(AnsiToText(std::span(p).subspan(96, 32)), "새암호");
     EXPECT_TRUE(std::all_of(p.begin() + 12, p.begin() + 96, [](Byte b) { return b == 0; }));
+    EXPECT_EQ(ToHex(p), ToHex(vectors::UbPassCommand().bytes));
 }
 
 TEST(UbProtocol, TextsTheCodePageCannotHoldAreRefusedByField) {
@@ -146,6 +140,8 @@ TEST(UbProtocol, ErasedTextIsClearedOnlyWhenBothLeadingBytesAreFF) {
 
 TEST(UbProtocol, TagIsReadOnlyFromExactly128Bytes) {
     const auto find = MakeUbCommand("FIND");
+    EXPECT_EQ(ToHex(find), ToHex(vectors::UbFindCommand()));
+    EXPECT_EQ(ToHex(MakeUbCommand("QUIT")), ToHex(vectors::UbQuitCommand()));
     EXPECT_EQ(UbTagOf(find), "FIND");
     EXPECT_EQ(UbTagOf(std::span(find).first(127)), std::nullopt);
     EXPECT_FALSE(ParseUbRecord(find)); // our own FIND heard back

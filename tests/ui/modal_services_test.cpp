@@ -1,9 +1,13 @@
 #include "offscreen_test_main.h"
 #include "recording_message_boxes.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "resources/input_messages.h"
+#include "resources/string_ids.h"
 #include "scripted_dialog_runner.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
@@ -56,7 +60,7 @@ private slots:
         });
 
         ui::ModalMessageBoxes boxes;
-        boxes.showString(&owner, 137);
+        boxes.showString(&owner, resources::string_ids::kWrongDevicePassword);
 
         QCOMPARE(caption, QStringLiteral("nimbrax-detector"));
         QCOMPARE(text, QStringLiteral("Nimbrax Eluk™ 비밀번호 오류입니다."));
@@ -85,12 +89,14 @@ private slots:
         runner.enqueue([](QDialog& dialog) {
             auto& prompt = static_cast<TemplateDialog&>(dialog);
             QVERIFY(prompt.isVisible());
-            prompt.edit(1007)->setText(QStringLiteral("비밀"));
+            prompt.edit(resources::password_prompt_ids::kPasswordBox)
+                ->setText(QStringLiteral("비밀"));
             prompt.accept();
         });
         TemplateDialog first(resources::PasswordPromptTemplate());
         QCOMPARE(runner.run(first), int(QDialog::Accepted));
-        QCOMPARE(first.edit(1007)->text(), QStringLiteral("비밀"));
+        QCOMPARE(first.edit(resources::password_prompt_ids::kPasswordBox)->text(),
+                 QStringLiteral("비밀"));
 
         runner.enqueue([](QDialog&) {}); // leaves the dialog open
         TemplateDialog second(resources::PasswordPromptTemplate());
@@ -105,11 +111,10 @@ private slots:
 
     void recordingBoxesKeepTheTextsInOrder() {
         ui::testing::RecordingMessageBoxes boxes;
-        boxes.showString(nullptr, 112);
-        boxes.show(nullptr, QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)"));
-        QCOMPARE(boxes.texts(),
-                 (QStringList{QStringLiteral("선택된 서버가 없습니다."),
-                              QStringLiteral("Invalid Mac Address Format. (11:22:33:44:55:66)")}));
+        boxes.showString(nullptr, resources::string_ids::kNothingSelected);
+        boxes.show(nullptr, ui::FromUtf8(resources::kMacFormatMessage));
+        QCOMPARE(boxes.texts(), (QStringList{QStringLiteral("선택된 서버가 없습니다."),
+                                             ui::FromUtf8(resources::kMacFormatMessage)}));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 #include "resources/string_table.h"
 
 #include <gtest/gtest.h>
@@ -8,12 +9,23 @@ namespace nimbrax::resources {
 namespace {
 
 TEST(StringTable, GivesTheNumberedTexts) {
-    EXPECT_EQ(StringText(101), "NimbraxDetectorNew 정보(&A)...");
-    EXPECT_EQ(StringText(119), "MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
-    EXPECT_EQ(StringText(137), "Nimbrax Eluk™ 비밀번호 오류입니다.");
-    EXPECT_EQ(StringText(144), "소켓 생성 실패 socket - 4");
-    for (int id : {101, 104, 105, 106, 107, 108, 109, 110, 112, 113, 114, 115,
-                   116, 117, 118, 119, 130, 137, 139, 140, 141, 143, 144}) {
+    EXPECT_EQ(StringText(string_ids::kAboutMenuItem), "NimbraxDetectorNew 정보(&A)...");
+    EXPECT_EQ(StringText(string_ids::kMacNotSeventeen),
+              "MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.");
+    EXPECT_EQ(StringText(string_ids::kWrongDevicePassword), "Nimbrax Eluk™ 비밀번호 오류입니다.");
+    EXPECT_EQ(StringText(string_ids::kUb334SocketFailed), "소켓 생성 실패 socket - 4");
+    for (int id : {string_ids::kAboutMenuItem,      string_ids::kWrongCurrentPassword,
+                   string_ids::kConfirmMismatch,    string_ids::kPasswordTooLong,
+                   string_ids::kAlreadyRunning,     string_ids::kSocketStartupFailed,
+                   string_ids::kServerSocketFailed, string_ids::kUbSocketFailed,
+                   string_ids::kNothingSelected,    string_ids::kNothingChanged,
+                   string_ids::kNameMissing,        string_ids::kRelayAddressMissing,
+                   string_ids::kPortMissing,        string_ids::kPortInvalid,
+                   string_ids::kMacMissing,         string_ids::kMacNotSeventeen,
+                   string_ids::kNotAnIoDevice,      string_ids::kWrongDevicePassword,
+                   string_ids::kClientRelayLabel,   string_ids::kStandaloneRelayLabel,
+                   string_ids::kServerRelayLabel,   string_ids::kDevicePasswordCaption,
+                   string_ids::kUb334SocketFailed}) {
         EXPECT_FALSE(StringText(id).empty()) << id;
     }
 }

@@ -1,5 +1,7 @@
 #include "offscreen_test_main.h"
+#include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "resources/string_ids.h"
 #include "ui/caption_fit.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
@@ -26,6 +28,11 @@ using resources::ControlKind;
 using resources::ControlTemplate;
 using resources::DialogTemplate;
 using ui::TemplateDialog;
+namespace ids = resources::main_window_ids;
+namespace prompt_ids = resources::password_prompt_ids;
+namespace change_ids = resources::password_change_ids;
+namespace about_ids = resources::about_box_ids;
+namespace strings = resources::string_ids;
 
 namespace {
 
@@ -241,8 +248,8 @@ private slots:
         QCOMPARE(QFontInfo(dialog.font()).family(), QStringLiteral("Liberation Sans"));
         QCOMPARE(dialog.font().pixelSize(), 13);
         QCOMPARE(dialog.size(), QSize(928, 666));
-        QCOMPARE(dialog.control(1000)->geometry(), QRect(842, 32, 54, 22));
-        QCOMPARE(dialog.control(1001)->geometry(), QRect(8, 56, 908, 210));
+        QCOMPARE(dialog.control(ids::kFindButton)->geometry(), QRect(842, 32, 54, 22));
+        QCOMPARE(dialog.control(ids::kDeviceList)->geometry(), QRect(8, 56, 908, 210));
     }
 
     void missingFontFallsBackToASansSerif() {
@@ -263,43 +270,44 @@ private slots:
             QTest::mouseClick(dialog->button(id), Qt::LeftButton);
         };
 
-        click(1007);
-        QVERIFY(checked(1007));
-        click(1029); // a group of its own
-        QVERIFY(checked(1029));
-        QVERIFY(checked(1007));
-        click(1050); // a group of its own
-        QVERIFY(checked(1050) && checked(1029) && checked(1007));
-        click(1008); // shares the group of 1007
-        QVERIFY(checked(1008));
-        QVERIFY(!checked(1007));
-        click(1008); // a click never turns an auto radio button off
-        QVERIFY(checked(1008));
+        click(ids::kServerRadio);
+        QVERIFY(checked(ids::kServerRadio));
+        click(ids::kUb3Radio); // a group of its own
+        QVERIFY(checked(ids::kUb3Radio));
+        QVERIFY(checked(ids::kServerRadio));
+        click(ids::kQuinRadio); // a group of its own
+        QVERIFY(checked(ids::kQuinRadio) && checked(ids::kUb3Radio) && checked(ids::kServerRadio));
+        click(ids::kUbRadio); // shares the server radio's group
+        QVERIFY(checked(ids::kUbRadio));
+        QVERIFY(!checked(ids::kServerRadio));
+        click(ids::kUbRadio); // a click never turns an auto radio button off
+        QVERIFY(checked(ids::kUbRadio));
 
-        click(1018);
-        click(1019);
-        QVERIFY(checked(1019));
-        QVERIFY(!checked(1018));
-        QVERIFY(!checked(1020));
-        QVERIFY(checked(1008)); // another group
+        click(ids::kClientMode);
+        click(ids::kStandaloneMode);
+        QVERIFY(checked(ids::kStandaloneMode));
+        QVERIFY(!checked(ids::kClientMode));
+        QVERIFY(!checked(ids::kServerMode));
+        QVERIFY(checked(ids::kUbRadio)); // another group
 
         // From code a button changes alone, in either direction.
-        dialog->button(1020)->setChecked(true);
-        QVERIFY(checked(1019) && checked(1020));
-        dialog->button(1020)->setChecked(false);
-        dialog->button(1019)->setChecked(false);
-        QVERIFY(!checked(1018) && !checked(1019) && !checked(1020));
+        dialog->button(ids::kServerMode)->setChecked(true);
+        QVERIFY(checked(ids::kStandaloneMode) && checked(ids::kServerMode));
+        dialog->button(ids::kServerMode)->setChecked(false);
+        dialog->button(ids::kStandaloneMode)->setChecked(false);
+        QVERIFY(!checked(ids::kClientMode) && !checked(ids::kStandaloneMode) &&
+                !checked(ids::kServerMode));
     }
 
     void clickedRadioIsCheckedBeforeItsHandlerRuns() {
         TemplateDialog dialog(resources::MainWindowTemplate());
-        dialog.button(1018)->setChecked(true);
+        dialog.button(ids::kClientMode)->setChecked(true);
         std::vector<bool> seen;
-        dialog.setMessageMap(
-            {{1019, ui::Notification::Clicked, [&] {
-                  seen = {dialog.button(1018)->isChecked(), dialog.button(1019)->isChecked()};
-              }}});
-        QTest::mouseClick(dialog.button(1019), Qt::LeftButton);
+        dialog.setMessageMap({{ids::kStandaloneMode, ui::Notification::Clicked, [&] {
+                                   seen = {dialog.button(ids::kClientMode)->isChecked(),
+                                           dialog.button(ids::kStandaloneMode)->isChecked()};
+                               }}});
+        QTest::mouseClick(dialog.button(ids::kStandaloneMode), Qt::LeftButton);
         QCOMPARE(seen, (std::vector<bool>{false, true}));
     }
 
@@ -312,17 +320,24 @@ private slots:
         const int change = resources::kPasswordChangeTemplateId;
         const int main = resources::kMainWindowTemplateId;
         const int keypad = Qt::KeypadModifier;
-        QTest::newRow("password box, Return") << prompt << 1007 << int(Qt::Key_Return) << 0;
+        QTest::newRow("password box, Return")
+            << prompt << prompt_ids::kPasswordBox << int(Qt::Key_Return) << 0;
         QTest::newRow("password box, keypad Enter")
-            << prompt << 1007 << int(Qt::Key_Enter) << keypad;
-        QTest::newRow("OK button, Return") << prompt << 1004 << int(Qt::Key_Return) << 0;
-        QTest::newRow("CANCEL button, Enter") << prompt << 1005 << int(Qt::Key_Enter) << keypad;
-        QTest::newRow("confirmation box, Return") << change << 1018 << int(Qt::Key_Return) << 0;
-        QTest::newRow("apply button, Return") << change << 1016 << int(Qt::Key_Return) << 0;
-        QTest::newRow("name edit, Return") << main << 1012 << int(Qt::Key_Return) << 0;
-        QTest::newRow("close button, Return") << main << 1006 << int(Qt::Key_Return) << 0;
-        QTest::newRow("IP field, Return") << main << 1003 << int(Qt::Key_Return) << 0;
-        QTest::newRow("adapter combo, Return") << main << 1033 << int(Qt::Key_Return) << 0;
+            << prompt << prompt_ids::kPasswordBox << int(Qt::Key_Enter) << keypad;
+        QTest::newRow("OK button, Return")
+            << prompt << prompt_ids::kOkButton << int(Qt::Key_Return) << 0;
+        QTest::newRow("CANCEL button, Enter")
+            << prompt << prompt_ids::kCancelButton << int(Qt::Key_Enter) << keypad;
+        QTest::newRow("confirmation box, Return")
+            << change << change_ids::kConfirmBox << int(Qt::Key_Return) << 0;
+        QTest::newRow("apply button, Return")
+            << change << change_ids::kApplyButton << int(Qt::Key_Return) << 0;
+        QTest::newRow("name edit, Return") << main << ids::kName << int(Qt::Key_Return) << 0;
+        QTest::newRow("close button, Return")
+            << main << ids::kCloseButton << int(Qt::Key_Return) << 0;
+        QTest::newRow("IP field, Return") << main << ids::kIpAddress << int(Qt::Key_Return) << 0;
+        QTest::newRow("adapter combo, Return")
+            << main << ids::kAdapterCombo << int(Qt::Key_Return) << 0;
     }
     void enterNeitherClosesNorPresses() {
         QFETCH(int, templateId);
@@ -351,15 +366,15 @@ private slots:
     void enterRunsTheFocusedControlsHandlerOnly() {
         const auto dialog = ShownDialog(resources::PasswordPromptTemplate());
         int checks = 0;
-        dialog->setMessageMap({{1007, ui::Notification::EnterKey, [&] {
+        dialog->setMessageMap({{prompt_ids::kPasswordBox, ui::Notification::EnterKey, [&] {
                                     ++checks;
                                 }}});
 
-        QTest::keyClick(dialog->edit(1006), Qt::Key_Return);
-        QTest::keyClick(dialog->button(1004), Qt::Key_Return);
+        QTest::keyClick(dialog->edit(prompt_ids::kIdBox), Qt::Key_Return);
+        QTest::keyClick(dialog->button(prompt_ids::kOkButton), Qt::Key_Return);
         QCOMPARE(checks, 0);
-        QTest::keyClick(dialog->edit(1007), Qt::Key_Return);
-        QTest::keyClick(dialog->edit(1007), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(dialog->edit(prompt_ids::kPasswordBox), Qt::Key_Return);
+        QTest::keyClick(dialog->edit(prompt_ids::kPasswordBox), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(checks, 2);
         QVERIFY(dialog->isVisible());
     }
@@ -367,7 +382,7 @@ private slots:
     void enterPressesTheAboutBoxDefaultButton() {
         const auto dialog = ShownDialog(resources::AboutBoxTemplate());
         QSignalSpy accepted(dialog.get(), &QDialog::accepted);
-        dialog->setMessageMap({{1, ui::Notification::Clicked, [&] {
+        dialog->setMessageMap({{about_ids::kOkButton, ui::Notification::Clicked, [&] {
                                     dialog->accept();
                                 }}});
         QTest::keyClick(dialog.get(), Qt::Key_Return);
@@ -377,9 +392,9 @@ private slots:
     void escapeAndCloseBoxReject_data() {
         QTest::addColumn<int>("focusId");
         QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Escape in the password box") << 1007 << false;
-        QTest::newRow("Escape on the OK button") << 1004 << false;
-        QTest::newRow("close box") << 1007 << true;
+        QTest::newRow("Escape in the password box") << prompt_ids::kPasswordBox << false;
+        QTest::newRow("Escape on the OK button") << prompt_ids::kOkButton << false;
+        QTest::newRow("close box") << prompt_ids::kPasswordBox << true;
     }
     void escapeAndCloseBoxReject() {
         QFETCH(int, focusId);
@@ -406,31 +421,31 @@ private slots:
             };
         };
         dialog->setMessageMap({
-            {1000, ui::Notification::Clicked, record(1000)},
-            {1011, ui::Notification::Clicked, record(1011)},
-            {1033, ui::Notification::SelectionChange, record(1033)},
-            {1001, ui::Notification::ItemChanged, record(1001)},
+            {ids::kFindButton, ui::Notification::Clicked, record(ids::kFindButton)},
+            {ids::kDhcp, ui::Notification::Clicked, record(ids::kDhcp)},
+            {ids::kAdapterCombo, ui::Notification::SelectionChange, record(ids::kAdapterCombo)},
+            {ids::kDeviceList, ui::Notification::ItemChanged, record(ids::kDeviceList)},
         });
-        QComboBox* adapters = dialog->comboBox(1033);
+        QComboBox* adapters = dialog->comboBox(ids::kAdapterCombo);
         adapters->insertItem(0, QStringLiteral("192.168.0.10     first"));
         adapters->insertItem(1, QStringLiteral("10.0.0.5     second"));
         adapters->setCurrentIndex(0); // from code: no notification
-        ui::DeviceListView* list = dialog->deviceList(1001);
+        ui::DeviceListView* list = dialog->deviceList(ids::kDeviceList);
         list->setColumns({{QStringLiteral("NO"), 50}});
         list->setRows({{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}});
 
-        QTest::mouseClick(dialog->button(1000), Qt::LeftButton);
-        QTest::mouseClick(dialog->button(1011), Qt::LeftButton);
-        QTest::mouseClick(dialog->button(1006), Qt::LeftButton); // not in the table
+        QTest::mouseClick(dialog->button(ids::kFindButton), Qt::LeftButton);
+        QTest::mouseClick(dialog->button(ids::kDhcp), Qt::LeftButton);
+        QTest::mouseClick(dialog->button(ids::kCloseButton), Qt::LeftButton); // not in the table
         QTest::keyClick(adapters, Qt::Key_Down);
         list->selectRow(2);
 
-        QCOMPARE(calls.at(0), std::make_pair(1000, -1));
-        QCOMPARE(calls.at(1), std::make_pair(1011, -1));
-        QCOMPARE(calls.at(2), std::make_pair(1033, 1));
+        QCOMPARE(calls.at(0), std::make_pair(ids::kFindButton, -1));
+        QCOMPARE(calls.at(1), std::make_pair(ids::kDhcp, -1));
+        QCOMPARE(calls.at(2), std::make_pair(ids::kAdapterCombo, 1));
         QVERIFY(calls.size() > 3);
         for (std::size_t i = 3; i < calls.size(); ++i) {
-            QCOMPARE(calls[i], std::make_pair(1001, 2));
+            QCOMPARE(calls[i], std::make_pair(ids::kDeviceList, 2));
         }
     }
 
@@ -455,15 +470,17 @@ private slots:
             return int(resources::FindControl(dialogTemplate, id) - dialogTemplate.controls.data());
         };
         const DialogTemplate& main = resources::MainWindowTemplate();
-        for (int string : {139, 140, 141}) {
-            QTest::addRow("1014 as string %d", string)
-                << main.id << indexOf(main, 1014) << ui::ResourceText(string);
+        for (int string : {strings::kClientRelayLabel, strings::kStandaloneRelayLabel,
+                           strings::kServerRelayLabel}) {
+            QTest::addRow("relay address label as string %d", string)
+                << main.id << indexOf(main, ids::kRelayAddressLabel) << ui::ResourceText(string);
         }
-        QTest::newRow("1022 as the group label")
-            << main.id << indexOf(main, 1022) << QStringLiteral("Group");
+        QTest::newRow("second address label as the group label")
+            << main.id << indexOf(main, ids::kSecondAddressLabel)
+            << ui::FromUtf8(resources::kGroupLabelText);
         const DialogTemplate& about = resources::AboutBoxTemplate();
         QTest::newRow("the about box's version")
-            << about.id << indexOf(about, 1000)
+            << about.id << indexOf(about, about_ids::kVersionText)
             << QStringLiteral("NimbraxDetectorNew, 버전 2022.11.02");
     }
     void everyCaptionShowsWhole() {
@@ -504,7 +521,7 @@ private slots:
             QSKIP("no installed font covers Hangul");
         }
         const auto dialog = ShownDialog(resources::MainWindowTemplate());
-        QLineEdit* name = dialog->edit(1012);
+        QLineEdit* name = dialog->edit(ids::kName);
         name->setText(text);
         const QImage image = name->grab().toImage();
         int top = -1;
@@ -530,34 +547,38 @@ private slots:
 
     void accessorsReachControlsById() {
         TemplateDialog dialog(resources::MainWindowTemplate());
-        dialog.setControlText(1014, ui::ResourceText(141));
-        QCOMPARE(dialog.controlText(1014), QStringLiteral("서버주소"));
-        QCOMPARE(dialog.label(1022)->text(), QStringLiteral("Nimbrax Orvo주소2"));
+        dialog.setControlText(ids::kRelayAddressLabel,
+                              ui::ResourceText(strings::kServerRelayLabel));
+        QCOMPARE(dialog.controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
+        QCOMPARE(dialog.label(ids::kSecondAddressLabel)->text(),
+                 QStringLiteral("Nimbrax Orvo주소2"));
 
-        dialog.setControlShown(1051, false);
-        QVERIFY(!dialog.isControlShown(1051));
-        QVERIFY(dialog.isControlShown(1023)); // also while the dialog is not shown
-        dialog.setControlEnabled(1010, false);
-        QVERIFY(!dialog.isControlEnabled(1010));
-        QVERIFY(!dialog.edit(1010)->isEnabled());
+        dialog.setControlShown(ids::kGroup, false);
+        QVERIFY(!dialog.isControlShown(ids::kGroup));
+        QVERIFY(dialog.isControlShown(ids::kSecondAddress)); // also while the dialog is not shown
+        dialog.setControlEnabled(ids::kRelayAddress, false);
+        QVERIFY(!dialog.isControlEnabled(ids::kRelayAddress));
+        QVERIFY(!dialog.edit(ids::kRelayAddress)->isEnabled());
 
-        dialog.edit(1009)->setReadOnly(true);
-        QVERIFY(dialog.edit(1009)->isReadOnly());
-        QComboBox* group = dialog.comboBox(1051);
+        dialog.edit(ids::kMacAddress)->setReadOnly(true);
+        QVERIFY(dialog.edit(ids::kMacAddress)->isReadOnly());
+        QComboBox* group = dialog.comboBox(ids::kGroup);
         QCOMPARE(group->currentIndex(), -1);
         group->insertItem(0, QStringLiteral("0"));
-        QCOMPARE(dialog.controlText(1051), QStringLiteral("0"));
+        QCOMPARE(dialog.controlText(ids::kGroup), QStringLiteral("0"));
         group->setCurrentIndex(-1);
-        QCOMPARE(dialog.controlText(1051), QString());
+        QCOMPARE(dialog.controlText(ids::kGroup), QString());
 
-        dialog.ipAddress(1003)->setPackedAddress(0xC0A8000Au);
-        QCOMPARE(dialog.ipAddress(1003)->address(), (ui::IpAddressEdit::Octets{192, 168, 0, 10}));
+        dialog.ipAddress(ids::kIpAddress)->setPackedAddress(0xC0A8000Au);
+        QCOMPARE(dialog.ipAddress(ids::kIpAddress)->address(),
+                 (ui::IpAddressEdit::Octets{192, 168, 0, 10}));
     }
 
     void textsAndFramesLetClicksThroughToTheControlsUnderThem() {
         const auto dialog = ShownDialog(resources::MainWindowTemplate());
         // The group box around the wired addresses comes after them in the template.
-        for (int id : {1003, 1004, 1005, 1009, 1011, 1012}) {
+        for (int id : {ids::kIpAddress, ids::kSubnetMask, ids::kGateway, ids::kMacAddress,
+                       ids::kDhcp, ids::kName}) {
             QWidget* control = dialog->control(id);
             QWidget* hit = dialog->childAt(control->geometry().center());
             QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(QString::number(id)));

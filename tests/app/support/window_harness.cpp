@@ -1,8 +1,10 @@
 #include "window_harness.h"
 
+#include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"
+#include "resources/control_ids.h"
 #include "ui/ip_address_edit.h"
 
 #include <QAbstractButton>
@@ -40,7 +42,7 @@ std::unique_ptr<CNimbraxDetectorNewDlg> WindowHarness::OpenWindow() {
 
 bool WindowHarness::FirstFindRan() const {
     return QTest::qWaitFor(
-        [&] { return debug.count("HHHHHHHHHHHHH Send G command.............") == 1; }, 30000);
+        [&] { return debug.count(std::string(discovery::engine_lines::kSendFind)) == 1; }, 30000);
 }
 
 void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messagesBefore) {
@@ -51,8 +53,8 @@ void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messages
         }
         for (const QString& text : typed) {
             if (prompt.isVisible()) {
-                prompt.edit(1007)->setText(text);
-                prompt.button(1004)->click();
+                prompt.edit(resources::password_prompt_ids::kPasswordBox)->setText(text);
+                prompt.button(resources::password_prompt_ids::kOkButton)->click();
             }
         }
         if (prompt.isVisible()) {
