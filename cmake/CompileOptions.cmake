@@ -5,6 +5,11 @@ target_compile_options(nimbrax_options INTERFACE -Wall -Wextra -Wpedantic -Wshad
 target_compile_definitions(nimbrax_options INTERFACE _GLIBCXX_ASSERTIONS)
 if(NIMBRAX_WERROR)
   target_compile_options(nimbrax_options INTERFACE -Werror)
+  # GCC 12 at -O3 (Release) takes "text" + std::string for an overlapping copy (fixed in
+  # GCC 13): shown, but not fatal.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(nimbrax_options INTERFACE $<$<CONFIG:Release>:-Wno-error=restrict>)
+  endif()
 endif()
 
 if(NIMBRAX_FUZZ)

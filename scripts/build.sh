@@ -11,10 +11,12 @@ if [[ "${1:-}" == "--sanitize" ]]; then
     sanitize="${2:?--sanitize needs address or thread}"
 fi
 
+# Warnings fail developer and CI builds; a user's or packager's build only shows them.
+extra=(-DNIMBRAX_WERROR=ON)
 case "$sanitize" in
-    "") dir=build; extra=() ;;
-    address) dir=build-asan; extra=(-DNIMBRAX_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug) ;;
-    thread) dir=build-tsan; extra=(-DNIMBRAX_SANITIZE=thread -DNIMBRAX_WITH_GUI=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+    "") dir=build ;;
+    address) dir=build-asan; extra+=(-DNIMBRAX_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug) ;;
+    thread) dir=build-tsan; extra+=(-DNIMBRAX_SANITIZE=thread -DNIMBRAX_WITH_GUI=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
     *) echo "unknown sanitizer: $sanitize (use address or thread)" >&2; exit 2 ;;
 esac
 

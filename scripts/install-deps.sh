@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; quiet when everything is already there.
+#   scripts/install-deps.sh            building and testing
+#   scripts/install-deps.sh package    also installing and packaging (scripts/package.sh)
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,12 @@ packages=(
     libbenchmark-dev
     ccache
 )
+if [[ "${1:-}" == package ]]; then
+    # Man pages and icons for `cmake --install`; dpkg-shlibdeps for the dependencies; the
+    # checks of the packages (lintian pulls in much of Perl, so only this path installs it).
+    packages+=(help2man librsvg2-bin dpkg-dev file man-db
+               lintian desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,11 +2,13 @@
 
 #include "adapters/adapter_query.h"
 #include "app/application_icon.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
+#include "app/step_clock.h"
 #include "platform/debug_output.h"
-#include "platform/pause.h"
 #include "platform/single_instance_lock.h"
+#include "resources/project_info.h"
 #include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 namespace nimbrax::app {
 namespace {
@@ -48,6 +51,9 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
 }
 
 int RunApplication(int argc, char** argv) {
+    if (const auto status = AnswerInfoOptions(argc, argv, std::cout)) {
+        return *status;
+    }
     if (!HasDisplay()) {
         std::fputs("nimbrax-detector: there is no display to open the window on (neither DISPLAY "
                    "nor WAYLAND_DISPLAY is set).\nRun it in a desktop session, or use nimbrax-cli "
@@ -57,12 +63,14 @@ int RunApplication(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setWindowIcon(ApplicationIcon());
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(resources::kApplicationId));
 
     ui::ModalMessageBoxes messageBoxes;
     ui::ModalDialogRunner dialogRunner;
     const adapters::SystemAdapterQuery adapterQuery;
     SettingsAdapterProfile profile;
-    const WindowServices services{messageBoxes, dialogRunner, platform::SystemPause(), adapterQuery,
+    const WindowServices services{messageBoxes, dialogRunner, SystemStepClock(), adapterQuery,
                                   profile};
     return RunDetector(services);
 }

@@ -4,6 +4,9 @@
 #include "adapters/adapter_profile.h"
 #include "adapters/adapter_query.h"
 #include "app/about_dlg.h"
+#include "diagnosis/explain.h"
+#include "diagnosis/kernel_counters.h"
+#include "diagnosis/report_text.h"
 #include "discovery/notification.h"
 #include "editor/addressing_boxes.h"
 #include "editor/control_ids.h"
@@ -17,9 +20,9 @@
 #include "editor/mode_states.h"
 #include "editor/password_change.h"
 #include "editor/save_command.h"
+#include "editor/save_start.h"
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
-#include "platform/pause.h"
 #include "resources/debug_lines.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
@@ -33,6 +36,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QShortcut>
+#include <cstring>
 
 namespace nimbrax::app {
 namespace {
@@ -48,7 +52,17 @@ constexpr auto kAcknowledgedSettle = 30ms;
 constexpr auto kAcknowledgedRetry = 1000ms;
 constexpr auto kCloseButtonWait = 100ms;
 constexpr auto kDestructionWait = 200ms;
+// How long a find listens before the status line tells its outcome: as long as the command
+// line listens by default. Later replies still update it.
+constexpr auto kListenTime = 2000ms;
+constexpr auto kCountdownTick = 1000ms;
 constexpr int kSystemCommandMask = 0xFFF0;
+
+// The controls a waiting sequence disables; the hold keeps the last two disabled.
+constexpr std::array kStepControls{ids::kFindButton, ids::kAdapterCombo, ids::kChangePasswordButton,
+                                   ids::kSaveButton, ids::kDeviceList};
+
+void NoStep() {}
 
 std::string_view FindReplyLine(DeviceFamily family) {
     switch (family) {
@@ -69,9 +83,15 @@ std::string_view FindReplyLine(DeviceFamily family) {
 CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, QWidget* parent)
     : TemplateDialog(resources::MainWindowTemplate(), parent)
     , m_services(services)
-    , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); },
-               services.pause) {
+    , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); })
+    , m_status(new StatusLine(*this))
+    , m_steps(services.clock, WaitKind::Prescribed, *this)
+    , m_display(services.clock, WaitKind::Display, *this) {
     setMessageMap(MessageMapOf());
+    m_steps.OnWaitingChanged([this](bool waiting) {
+        m_stepsWaiting = waiting;
+        RefreshControls();
+    });
     m_refindTimer.setParent(this);
     m_refindTimer.setObjectName(QStringLiteral("RefindTimer"));
     m_refindTimer.setSingleShot(true);
@@ -168,17 +188,153 @@ void CNimbraxDetectorNewDlg::ShowSocketFailure(const discovery::SocketFailure& f
 // --- find cycle -----------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::FindDevices() {
-    ResetDetailForm();
-    for (DeviceFamily family : protocol::kFamilyOrder) {
-        if (!editor::IsFamilyChecked(*this, family)) {
-            continue;
-        }
-        if (!m_engine.IsSocketOpen(family)) {
-            return;
-        }
-        deviceList(ids::kDeviceList)->clearRows();
-        m_engine.FindDevices(family);
+    if (m_closing != Closing::No) {
+        return;
     }
+    m_steps.Start([this] { FindSteps(); });
+}
+
+void CNimbraxDetectorNewDlg::FindSteps() {
+    ResetDetailForm();
+    std::vector<DeviceFamily> families;
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        if (editor::IsFamilyChecked(*this, family)) {
+            families.push_back(family);
+        }
+    }
+    FindFamilySteps(std::move(families));
+}
+
+void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families) {
+    if (families.empty()) {
+        return;
+    }
+    const DeviceFamily family = families.front();
+    // A family without a socket ends the find; the list stays as it was.
+    if (!m_engine.IsSocketOpen(family)) {
+        return;
+    }
+    deviceList(ids::kDeviceList)->clearRows();
+    ForgetFindOutcome();
+    m_status->ShowFinding();
+    m_settling = family;
+    // The receiver is woken and joined at once; the waits keep their places after it.
+    const bool running = m_engine.IsReceiverRunning(family);
+    m_engine.StopReceiver(family, 0ms);
+    if (running) {
+        m_steps.Then(discovery::DiscoveryEngine::kFindStopWait, NoStep);
+    }
+    m_steps.Then(discovery::DiscoveryEngine::kFindSettle, [this, families]() mutable {
+        StartFind(families.front());
+        families.erase(families.begin());
+        FindFamilySteps(std::move(families));
+    });
+}
+
+void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
+    using Outcome = discovery::SendResult::Outcome;
+    m_settling.reset();
+    m_countersBefore = diagnosis::ReadKernelCounters();
+    const discovery::SendResult sent = m_engine.StartFind(family);
+    if (sent.outcome == Outcome::NoSocket) {
+        return;
+    }
+    if (!sent) {
+        m_status->ShowSendFailure(SendFailureReason(sent));
+        diagnosis::FamilyFind find;
+        find.family = family;
+        find.bound = sent.outcome == Outcome::SendFailed;
+        find.sendFailed = sent.outcome == Outcome::SendFailed;
+        ExplainFind(family, find, false);
+        return;
+    }
+    m_listening = family;
+    m_display.Start([this, family] {
+        m_display.Then(kListenTime, [this, family] {
+            m_listening.reset();
+            ShowFindOutcome(family);
+        });
+    });
+}
+
+QString CNimbraxDetectorNewDlg::SendFailureReason(const discovery::SendResult& sent) const {
+    using Outcome = discovery::SendResult::Outcome;
+    switch (sent.outcome) {
+    case Outcome::AdapterGone:
+        return QStringLiteral("어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요")
+            .arg(AdapterText());
+    case Outcome::SendFailed:
+        return QStringLiteral("시스템이 찾기 명령을 거부했습니다 (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(sent.error)));
+    case Outcome::NotBound:
+    case Outcome::NoSocket:
+    case Outcome::Sent:
+        break;
+    }
+    return QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText());
+}
+
+void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
+    if (!editor::IsFamilyChecked(*this, family)) {
+        return;
+    }
+    const int devices = deviceList(ids::kDeviceList)->rowCount();
+    const std::uint32_t lost = m_engine.LostReplies(family);
+    diagnosis::FamilyFind find;
+    find.family = family;
+    find.devices = static_cast<std::size_t>(devices);
+    find.lostReplies = lost;
+    if (devices > 0) {
+        ShowFound(family, devices);
+        if (lost > 0) {
+            m_status->ShowLostReplies(static_cast<int>(lost));
+            ExplainFind(family, find, false);
+        }
+        return;
+    }
+    const QString familyText = controlText(editor::ControlsOf(family).radioId);
+    m_status->ShowHint(
+        QStringLiteral("응답한 장비가 없습니다 — %1 · %2").arg(familyText, AdapterText()),
+        QStringLiteral("원인을 살피는 중…"));
+    ExplainFind(family, find, true);
+}
+
+void CNimbraxDetectorNewDlg::ShowFound(DeviceFamily family, int devices) {
+    m_status->ShowFound(devices, controlText(editor::ControlsOf(family).radioId), AdapterText());
+}
+
+void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyFind find,
+                                         bool replaceText) {
+    diagnosis::FindObservation observation;
+    observation.families.push_back(find);
+    observation.before = m_countersBefore;
+    observation.after = diagnosis::ReadKernelCounters();
+    m_explainer.Explain(m_strAdapterIP, observation,
+                        [this, family, replaceText](const diagnosis::Report& report) {
+                            if (!editor::IsFamilyChecked(*this, family)) {
+                                return;
+                            }
+                            const QString details = ui::FromUtf8(diagnosis::RenderReportKo(report));
+                            const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
+                            if (replaceText && cause != nullptr) {
+                                m_status->ShowHint(ui::FromUtf8(cause->summaryKo), details);
+                            } else {
+                                m_status->ShowDetails(details);
+                            }
+                        });
+}
+
+void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
+    m_display.Cancel();
+    m_listening.reset();
+    m_explainer.Drop();
+}
+
+QString CNimbraxDetectorNewDlg::AdapterText() const {
+    // "<address>     <interface> [<MAC>]" without the MAC, one blank between the rest.
+    const QString item = comboBox(ids::kAdapterCombo)->currentText();
+    const QString shown = item.left(item.indexOf(QStringLiteral(" ["))).simplified();
+    return shown.isEmpty() ? ui::FromUtf8(m_strAdapterIP) : shown;
 }
 
 void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
@@ -187,9 +343,50 @@ void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
 
 void CNimbraxDetectorNewDlg::RefindTimer() {
     m_refindTimer.stop();
+    m_heldFor.reset();
     FindDevices();
-    setControlEnabled(ids::kSaveButton, true);
-    setControlEnabled(ids::kDeviceList, true);
+    m_steps.Start([this] { RefreshControls(); });
+}
+
+void CNimbraxDetectorNewDlg::HoldForRefind(std::chrono::milliseconds delay) {
+    m_heldFor = editor::CheckedFamily(*this);
+    ArmRefindTimer(delay);
+    const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(delay).count());
+    ForgetFindOutcome();
+    m_display.Start([this, seconds] { CountDown(seconds, seconds); });
+}
+
+void CNimbraxDetectorNewDlg::CountDown(int holdSeconds, int secondsLeft) {
+    m_status->ShowHold(holdSeconds, secondsLeft);
+    if (secondsLeft > 1) {
+        m_display.Then(kCountdownTick, [this, holdSeconds, secondsLeft] {
+            CountDown(holdSeconds, secondsLeft - 1);
+        });
+    }
+}
+
+void CNimbraxDetectorNewDlg::RefreshControls() {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    for (int id : kStepControls) {
+        const bool held = m_heldFor && (id == ids::kSaveButton || id == ids::kDeviceList);
+        const bool enabled = !m_stepsWaiting && !held;
+        QWidget* widget = control(id);
+        QWidget* focused = focusWidget();
+        // Qt would hand the focus of a disabled control to the next one, where a second Space
+        // would change the family: nothing holds it meanwhile, and it comes back afterwards.
+        if (!enabled && focused != nullptr &&
+            (focused == widget || widget->isAncestorOf(focused))) {
+            m_focusBeforeSteps = focused;
+            focused->clearFocus();
+        }
+        setControlEnabled(id, enabled);
+    }
+    if (m_focusBeforeSteps && m_focusBeforeSteps->isEnabled() && focusWidget() == nullptr) {
+        m_focusBeforeSteps->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeSteps.clear();
+    }
 }
 
 void CNimbraxDetectorNewDlg::PostNotification(DeviceFamily family, int lParam) {
@@ -213,7 +410,7 @@ void CNimbraxDetectorNewDlg::OnReceiverNotification(DeviceFamily family, int lPa
 }
 
 void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
-    if (!editor::IsFamilyChecked(*this, family)) {
+    if (!editor::IsFamilyChecked(*this, family) || m_settling == family) {
         return;
     }
     if (!editor::FillDeviceList(*this, family, m_engine.Table(family))) {
@@ -221,26 +418,46 @@ void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
         PostNotification(family, discovery::kFindReplyArrived);
     }
     platform::WriteDebugLine(FindReplyLine(family));
+    // After the find has listened, a late reply updates the count.
+    if (m_listening != family && !m_heldFor) {
+        m_explainer.Drop();
+        ShowFound(family, deviceList(ids::kDeviceList)->rowCount());
+        m_status->ShowLostReplies(static_cast<int>(m_engine.LostReplies(family)));
+    }
 }
 
 void CNimbraxDetectorNewDlg::OnServerAcknowledged() {
+    // Only a save of the server family waits for an acknowledgement; any other is noise.
+    if (m_heldFor != DeviceFamily::Server || m_closing != Closing::No) {
+        return;
+    }
+    m_heldFor.reset();
+    m_refindTimer.stop();
     // A device took new settings: look again, and once more a little later if the first
     // look found the list empty.
-    m_services.pause.Sleep(kAcknowledgedSettle);
-    FindDevices();
-    if (deviceList(ids::kDeviceList)->rowCount() == 0) {
-        m_services.pause.Sleep(kAcknowledgedRetry);
-        FindDevices();
-    }
-    platform::WriteDebugLine(debug_lines::kServerAcknowledged);
-    setControlEnabled(ids::kSaveButton, true);
-    setControlEnabled(ids::kDeviceList, true);
+    m_steps.Start([this] {
+        m_steps.Then(kAcknowledgedSettle, [this] { FindSteps(); });
+        m_steps.Then(0ms, [this] {
+            if (deviceList(ids::kDeviceList)->rowCount() == 0) {
+                m_steps.Then(kAcknowledgedRetry, [this] { FindSteps(); });
+            }
+        });
+        m_steps.Then(0ms, [this] {
+            platform::WriteDebugLine(debug_lines::kServerAcknowledged);
+            RefreshControls();
+        });
+    });
 }
 
 // --- family and form states -----------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::SelectFamily(DeviceFamily family) {
     editor::SelectFamily(*this, family);
+    // The list is another family's now, found by no find yet.
+    if (!m_heldFor) {
+        ForgetFindOutcome();
+        m_status->Clear();
+    }
 }
 
 void CNimbraxDetectorNewDlg::SetupDeviceListColumns() {
@@ -299,17 +516,29 @@ editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
             m_engine,
             m_services.messageBoxes,
             m_services.dialogRunner,
-            m_services.pause,
-            [this](std::chrono::milliseconds delay) { ArmRefindTimer(delay); },
+            [this](std::chrono::milliseconds delay) { HoldForRefind(delay); },
             SelectedOrigin()};
 }
 
+// Saves and password changes are steps too: a find asked for while their prompt is open (the
+// refind timer, an acknowledgement) waits until they are over, instead of resetting the form.
 void CNimbraxDetectorNewDlg::OnSaveSettings() {
-    editor::SaveSettings(WriteContextOf(), m_strAdapterIP, m_nSelectedItem, m_formSnapshot);
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_steps.Start([this] {
+        editor::ForgetAdapterNeighbours(m_strAdapterIP);
+        m_steps.Then(editor::kNeighbourCacheSettle, [this] {
+            editor::SaveSettings(WriteContextOf(), m_nSelectedItem, m_formSnapshot);
+        });
+    });
 }
 
 void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
-    editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem);
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_steps.Start([this] { editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem); });
 }
 
 std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {
@@ -368,6 +597,8 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
         return;
     }
     EnumerateAdapters(address, combo->currentData().toString().toStdString());
+    ForgetFindOutcome();
+    m_status->Clear();
     m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
@@ -378,15 +609,48 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
 // --- closing --------------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::OnCloseButton() {
-    m_engine.ShutdownDiscovery(kCloseButtonWait);
-    accept();
+    CloseSteps(kCloseButtonWait, [this] { accept(); });
 }
 
 void CNimbraxDetectorNewDlg::done(int result) {
-    TemplateDialog::done(result);
-    m_refindTimer.stop();
+    if (m_closing == Closing::Done) {
+        TemplateDialog::done(result);
+        return;
+    }
     // After the close button every socket is already closed and this waits for nothing.
-    m_engine.ShutdownDiscovery(kDestructionWait);
+    CloseSteps(kDestructionWait, [this, result] { done(result); });
+}
+
+void CNimbraxDetectorNewDlg::CloseSteps(std::chrono::milliseconds closeWait,
+                                        std::function<void()> close) {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_closing = Closing::Running;
+    m_refindTimer.stop();
+    m_steps.Cancel();
+    ForgetFindOutcome();
+    setEnabled(false);
+    m_status->ShowClosing();
+    m_steps.Start([this, closeWait, close = std::move(close)] {
+        for (DeviceFamily family : protocol::kFamilyOrder) {
+            m_steps.Then(0ms, [this, family, closeWait] {
+                if (!m_engine.IsSocketOpen(family)) {
+                    return;
+                }
+                const bool running = m_engine.IsReceiverRunning(family);
+                m_engine.StopReceiver(family, 0ms);
+                if (running) {
+                    m_steps.Then(discovery::DiscoveryEngine::kShutdownStopWait, NoStep);
+                }
+                m_steps.Then(closeWait, [this, family] { m_engine.CloseSocket(family); });
+            });
+        }
+        m_steps.Then(0ms, [this, close] {
+            m_closing = Closing::Done;
+            close();
+        });
+    });
 }
 
 } // namespace nimbrax::app

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/find_explainer.h"
+#include "app/status_line.h"
+#include "app/step_sequencer.h"
 #include "app/window_services.h"
 #include "discovery/discovery_engine.h"
 #include "editor/filled_form.h"
@@ -9,18 +12,23 @@
 #include "ui/template_dialog.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nimbrax::app {
 
-// The whole user interface: adapter choice, family radios, device list, detail form. It owns
-// the discovery engine; receiver notifications reach it as posted events on its own thread.
-// Its handlers dispatch: the editor shapes the form, the engine talks to the devices.
+// The whole user interface: adapter choice, family radios, device list, detail form, and a
+// status line. It owns the discovery engine; receiver notifications reach it as posted events
+// on its own thread. Its handlers dispatch: the editor shapes the form, the engine talks to
+// the devices. Work with prescribed waits (finds, saves, the acknowledgement path, closing)
+// runs as steps on the event loop, one sequence after the other, never sleeping on the
+// window's thread; while one waits, the controls that would start another are disabled.
 class CNimbraxDetectorNewDlg : public ui::TemplateDialog {
     Q_OBJECT
 
@@ -36,7 +44,8 @@ public:
     // usable then, without sockets.
     bool OnInitDialog();
 
-    // Finds the devices of the family whose radio button is on.
+    // Finds the devices of the family whose radio button is on: at once, or after the
+    // sequence that runs now.
     void FindDevices();
     // One timer, the child named "RefindTimer": arming it again restarts it. When it fires, a
     // find runs and the save button and the list are enabled again.
@@ -68,12 +77,14 @@ public:
     void OnSysCommand(int command);
     QMenu& systemMenu() { return m_systemMenu; }
 
+    const StatusLine& statusLine() const { return *m_status; }
     const std::string& adapterIp() const { return m_strAdapterIP; }
     const std::string& adapterInterface() const { return m_strAdapterInterface; }
     int selectedItem() const { return m_nSelectedItem; }
     discovery::DiscoveryEngine& engine() { return m_engine; }
 
-    // Ends the dialog, and with it discovery: every receiver ends, every socket closes.
+    // Ends discovery with the waits of closing (every receiver ends, every socket closes), then
+    // the dialog.
     void done(int result) override;
 
 protected:
@@ -90,6 +101,26 @@ private:
     void OnFindReply(protocol::DeviceFamily family);
     void OnServerAcknowledged();
     void RefindTimer();
+    // The find as steps of the running sequence: the form reset, then for each family whose
+    // radio is on, in family order, the list emptied, its receiver ended, the waits, a fresh
+    // receiver and the find command.
+    void FindSteps();
+    void FindFamilySteps(std::vector<protocol::DeviceFamily> families);
+    void StartFind(protocol::DeviceFamily family);
+    // Once the find has listened: how many answered, and what stands in the way when none did
+    // or replies were lost.
+    void ShowFindOutcome(protocol::DeviceFamily family);
+    void ShowFound(protocol::DeviceFamily family, int devices);
+    QString SendFailureReason(const discovery::SendResult& sent) const;
+    void ExplainFind(protocol::DeviceFamily family, diagnosis::FamilyFind find, bool replaceText);
+    // The status line no longer speaks of the last find: a hold, another family or adapter.
+    void ForgetFindOutcome();
+    // A command went out: saving waits until the window has looked again.
+    void HoldForRefind(std::chrono::milliseconds delay);
+    void CountDown(int holdSeconds, int secondsLeft);
+    // Enables what neither a waiting sequence nor a hold keeps disabled.
+    void RefreshControls();
+    QString AdapterText() const;
 
     void OnDeviceItemChanged(int row);
     editor::WriteContext WriteContextOf();
@@ -98,6 +129,8 @@ private:
     std::optional<editor::Addressing> SelectedWiredAddressing() const;
     std::optional<editor::Addressing> SelectedWifiAddressing() const;
     void OnCloseButton();
+    // The waits of closing as steps, then `close` ends the dialog.
+    void CloseSteps(std::chrono::milliseconds closeWait, std::function<void()> close);
 
     WindowServices m_services;
     std::string m_strAdapterIP;
@@ -112,6 +145,21 @@ private:
     discovery::DiscoveryEngine m_engine;
     QTimer m_refindTimer;
     QMenu m_systemMenu;
+    StatusLine* m_status;
+    StepSequencer m_steps;   // finds, saves, the acknowledgement path, closing
+    StepSequencer m_display; // paces the status line: the find's listening, the countdown
+    bool m_stepsWaiting = false;
+    QPointer<QWidget> m_focusBeforeSteps;
+    // The family a command went out to; saving waits until the window has looked again.
+    std::optional<protocol::DeviceFamily> m_heldFor;
+    // Between the list's emptying and the new receiver: rebuilds would list the old replies.
+    std::optional<protocol::DeviceFamily> m_settling;
+    // A find whose outcome the status line does not tell yet.
+    std::optional<protocol::DeviceFamily> m_listening;
+    // The kernel's drop counters when the last find was sent.
+    std::optional<diagnosis::KernelCounters> m_countersBefore;
+    FindExplainer m_explainer;
+    enum class Closing { No, Running, Done } m_closing = Closing::No;
 };
 
 } // namespace nimbrax::app

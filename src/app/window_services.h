@@ -4,9 +4,6 @@ namespace nimbrax::adapters {
 class AdapterProfile;
 class AdapterQuery;
 } // namespace nimbrax::adapters
-namespace nimbrax::platform {
-class Pause;
-}
 namespace nimbrax::ui {
 class DialogRunner;
 class MessageBoxes;
@@ -14,12 +11,14 @@ class MessageBoxes;
 
 namespace nimbrax::app {
 
+class StepClock;
+
 // What the main window asks of its surroundings; the tool passes the real ones, tests their
 // stand-ins.
 struct WindowServices {
     ui::MessageBoxes& messageBoxes;
     ui::DialogRunner& dialogRunner;
-    platform::Pause& pause; // the prescribed waits of the find cycle and the shutdown
+    StepClock& clock; // every wait of the window: the prescribed ones and the status line's
     const adapters::AdapterQuery& adapterQuery;
     adapters::AdapterProfile& profile;
 };

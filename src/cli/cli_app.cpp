@@ -4,6 +4,7 @@
 #include "cli/exit_codes.h"
 #include "platform/debug_output.h"
 #include "protocol/display_format.h"
+#include "resources/project_info.h"
 
 #include <CLI/CLI.hpp>
 #include <map>
@@ -175,6 +176,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     CLI::App app("Finds and configures Nimbrax devices on the local network.", "nimbrax-cli");
     app.footer(kExitCodes);
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("nimbrax-cli ") + resources::kProjectVersion);
+    app.set_help_all_flag("--help-all", "Print the help of every subcommand and exit");
     RawOptions raw;
     bool debug = false;
     app.add_flag("--debug", debug, "write the engine's diagnostic lines to stderr");

@@ -129,8 +129,10 @@ public:
         }
         std::string ready = "ready " + protocol::FormatIpv4(m_place.address);
         for (const FamilySocket& entry : m_sockets) {
-            ready += " " + std::string(protocol::Traits(entry.family).key) + ":" +
-                     std::to_string(protocol::Traits(entry.family).port);
+            ready.append(" ")
+                .append(protocol::Traits(entry.family).key)
+                .append(":")
+                .append(std::to_string(protocol::Traits(entry.family).port));
         }
         m_out << ready << " devices=" << m_devices.size() << std::endl;
         Loop(signals);

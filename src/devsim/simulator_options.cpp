@@ -1,6 +1,7 @@
 #include "devsim/simulator_options.h"
 
 #include "devsim/device_defaults.h"
+#include "resources/project_info.h"
 
 #include <CLI/CLI.hpp>
 
@@ -23,7 +24,9 @@ FamiliesOf(const std::vector<std::string>& keys) {
 } // namespace
 
 ParsedOptions ParseOptions(int argc, char** argv) {
-    CLI::App app{"Answers like Nimbrax devices of one or more families, for tests and demos."};
+    CLI::App app{"Answers like Nimbrax devices of one or more families, for tests and demos.",
+                 "nimbrax-devsim"};
+    app.set_version_flag("--version", std::string("nimbrax-devsim ") + resources::kProjectVersion);
     SimulatorOptions options;
     std::vector<std::string> familyKeys;
     std::string reply = "broadcast";

@@ -287,6 +287,10 @@ void DiscoveryEngine::ShutdownDiscovery(std::chrono::milliseconds closeWait) {
     }
 }
 
+void DiscoveryEngine::CloseSocket(DeviceFamily family) {
+    CloseFamily(State(family));
+}
+
 bool DiscoveryEngine::IsSocketOpen(DeviceFamily family) const {
     return State(family).socket.isOpen();
 }

@@ -71,6 +71,9 @@ public:
     void StopReceiver(protocol::DeviceFamily family, std::chrono::milliseconds wait);
     // Ends every receiver and closes every socket, with the prescribed waits.
     void ShutdownDiscovery(std::chrono::milliseconds closeWait);
+    // Ends the family's receiver and closes its socket, without waits: for an owner that spends
+    // the waits of its shutdown as timers of its own.
+    void CloseSocket(protocol::DeviceFamily family);
 
     bool IsSocketOpen(protocol::DeviceFamily family) const;
     bool IsBound(protocol::DeviceFamily family) const;

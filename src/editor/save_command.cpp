@@ -9,9 +9,8 @@
 
 namespace nimbrax::editor {
 
-void SaveSettings(const WriteContext& context, std::string_view adapterIp, int selectedIndex,
-                  const FilledForm& filled) {
-    const auto form = StartSave(context, adapterIp);
+void SaveSettings(const WriteContext& context, int selectedIndex, const FilledForm& filled) {
+    const auto form = StartSave(context);
     const auto family = CheckedFamily(context.window);
     if (!form || !family || selectedIndex < 0) {
         return;

@@ -2,16 +2,14 @@
 
 #include "editor/filled_form.h"
 
-#include <string_view>
-
 namespace nimbrax::editor {
 
 struct WriteContext;
 
-// The save button: the start every family shares, then the save of the family whose radio is
-// on, for the device at selectedIndex of its table. `filled` is what the form fill noted when
-// the form was last filled.
-void SaveSettings(const WriteContext& context, std::string_view adapterIp, int selectedIndex,
-                  const FilledForm& filled);
+// The save button, once the adapter's neighbours have been forgotten and their settling time
+// has passed: the rest of the start every family shares, then the save of the family whose
+// radio is on, for the device at selectedIndex of its table. `filled` is what the form fill
+// noted when the form was last filled.
+void SaveSettings(const WriteContext& context, int selectedIndex, const FilledForm& filled);
 
 } // namespace nimbrax::editor

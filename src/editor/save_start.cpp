@@ -4,7 +4,6 @@
 #include "editor/write_context.h"
 #include "platform/adapter_query.h"
 #include "platform/neighbour_cache.h"
-#include "platform/pause.h"
 #include "protocol/display_format.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
@@ -12,11 +11,8 @@
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
-namespace {
 
-constexpr std::chrono::milliseconds kNeighbourCacheSettle{30};
-
-void ClearNeighbourCache(std::string_view adapterIp) {
+void ForgetAdapterNeighbours(std::string_view adapterIp) {
     const auto address = protocol::ParseIpv4(adapterIp);
     if (!address) {
         return;
@@ -27,11 +23,7 @@ void ClearNeighbourCache(std::string_view adapterIp) {
     }
 }
 
-} // namespace
-
-std::optional<FormSnapshot> StartSave(const WriteContext& context, std::string_view adapterIp) {
-    ClearNeighbourCache(adapterIp);
-    context.pause.Sleep(kNeighbourCacheSettle);
+std::optional<FormSnapshot> StartSave(const WriteContext& context) {
     if (context.window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
         context.messageBoxes.showString(&context.window, resources::string_ids::kNothingSelected);
         return std::nullopt;

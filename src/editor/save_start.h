@@ -2,6 +2,7 @@
 
 #include "editor/form_snapshot.h"
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -9,9 +10,15 @@ namespace nimbrax::editor {
 
 struct WriteContext;
 
-// The start every family's save shares. The adapter's neighbour (ARP) cache is cleared first,
-// on every click, so that a device which takes a new address is looked up again. Then a row
-// must be selected (else message 112). Returns the form's addresses, DHCP box and MAC text.
-std::optional<FormSnapshot> StartSave(const WriteContext& context, std::string_view adapterIp);
+// How long every save waits after forgetting the neighbours before it goes on.
+inline constexpr std::chrono::milliseconds kNeighbourCacheSettle{30};
+
+// The first step every save takes, on every click: the adapter's neighbour (ARP) entries are
+// forgotten, so that a device which takes a new address is looked up again.
+void ForgetAdapterNeighbours(std::string_view adapterIp);
+
+// The rest of the start every family's save shares, after kNeighbourCacheSettle: a row must be
+// selected (else message 112). Returns the form's addresses, DHCP box and MAC text.
+std::optional<FormSnapshot> StartSave(const WriteContext& context);
 
 } // namespace nimbrax::editor

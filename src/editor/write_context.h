@@ -9,9 +9,6 @@
 namespace nimbrax::discovery {
 class DiscoveryEngine;
 }
-namespace nimbrax::platform {
-class Pause;
-}
 namespace nimbrax::ui {
 class DialogRunner;
 class MessageBoxes;
@@ -21,14 +18,14 @@ class TemplateDialog;
 namespace nimbrax::editor {
 
 // What a save or a password change needs of the main window: its controls, its sockets, its
-// prompts and messages, its prescribed waits, its refind timer, and where the selected
-// device's reply came in (taken when the save starts: a find may empty the table meanwhile).
+// prompts and messages, the hold that makes it look again once a command went out, and where
+// the selected device's reply came in (taken when the save starts: a find may empty the table
+// meanwhile).
 struct WriteContext {
     ui::TemplateDialog& window;
     discovery::DiscoveryEngine& engine;
     ui::MessageBoxes& messageBoxes;
     ui::DialogRunner& dialogRunner;
-    platform::Pause& pause;
     std::function<void(std::chrono::milliseconds delay)> armRefindTimer;
     std::optional<discovery::ReplyOrigin> deviceOrigin;
 };

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
@@ -130,7 +131,7 @@ std::unique_ptr<CNimbraxDetectorNewDlg> OpenListing(WindowHarness& harness, Devi
         }
     }
     editor::FillDeviceList(*window, family, table);
-    harness.pause.Clear();
+    harness.clock.Clear();
     return window;
 }
 
@@ -152,6 +153,8 @@ private slots:
     void aSentCommandHoldsSaveAndListForFiveSeconds();
     void ubSaveSendsNothingWithoutTheRightPassword();
     void passwordChangeNeedsAnIoDeviceAndASelection();
+    void aFindDueWhileADeviceDialogIsOpenWaitsForIt_data();
+    void aFindDueWhileADeviceDialogIsOpenWaitsForIt();
     void ub334FormShowsTheStoredDevice();
 };
 
@@ -207,7 +210,7 @@ void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
                           QStringLiteral("변경된 내용이 없습니다."), macFormat, macFormat,
                           QStringLiteral("선택된 서버가 없습니다.")}));
     // Every click first gives the neighbour cache its moment; nothing was held for a refind.
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 30, 30, 30, 30}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{30, 30, 30, 30, 30}));
     QVERIFY(!IsHeldForRefind(*window));
     QCOMPARE(harness.dialogRunner.dialogsRun(), 0);
 }
@@ -390,7 +393,6 @@ void DeviceFormsTest::aSentCommandHoldsSaveAndListForFiveSeconds() {
                                        window->engine(),
                                        harness.messageBoxes,
                                        harness.dialogRunner,
-                                       harness.pause,
                                        [&](std::chrono::milliseconds delay) {
                                            armed.push_back(delay);
                                            window->ArmRefindTimer(delay);
@@ -401,7 +403,7 @@ void DeviceFormsTest::aSentCommandHoldsSaveAndListForFiveSeconds() {
 
     QCOMPARE(armed, std::vector<std::chrono::milliseconds>{5000ms});
     QVERIFY(IsHeldForRefind(*window));
-    QVERIFY(harness.pause.waits().empty()); // a timer, not a wait on the window's thread
+    QVERIFY(harness.clock.waits().empty()); // a timer, not a wait on the window's thread
 }
 
 void DeviceFormsTest::ubSaveSendsNothingWithoutTheRightPassword() {
@@ -446,6 +448,53 @@ void DeviceFormsTest::passwordChangeNeedsAnIoDeviceAndASelection() {
     QCOMPARE(harness.messageBoxes.texts(),
              (QStringList{QStringLiteral("선택된 서버가 없습니다."),
                           QStringLiteral("Nimbrax Eluk™ 장비를 선택하고 작업하세요.")}));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
+}
+
+void DeviceFormsTest::aFindDueWhileADeviceDialogIsOpenWaitsForIt_data() {
+    QTest::addColumn<bool>("passwordChange");
+    QTest::newRow("password prompt of a save") << false;
+    QTest::newRow("password change") << true;
+}
+
+void DeviceFormsTest::aFindDueWhileADeviceDialogIsOpenWaitsForIt() {
+    QFETCH(bool, passwordChange);
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, {UbReply(1)});
+    QVERIFY(window);
+    window->deviceList(ids::kDeviceList)->selectRow(0);
+    window->setControlText(ids::kName, QStringLiteral("edited"));
+    const QTimer* refind = window->findChild<QTimer*>(QStringLiteral("RefindTimer"));
+    QString nameWhileOpen;
+    int rowsWhileOpen = -1;
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        // The refind timer fires while the dialog is open.
+        window->ArmRefindTimer(0ms);
+        QVERIFY(QTest::qWaitFor([&] { return !refind->isActive(); }));
+        nameWhileOpen = window->controlText(ids::kName);
+        rowsWhileOpen = window->deviceList(ids::kDeviceList)->rowCount();
+        auto& templateDialog = static_cast<ui::TemplateDialog&>(dialog);
+        if (passwordChange) {
+            for (int id : {1015, 1017, 1018}) {
+                templateDialog.edit(id)->setText(QStringLiteral("secret"));
+            }
+            templateDialog.button(1016)->click();
+        } else {
+            templateDialog.edit(1007)->setText(QStringLiteral("secret"));
+            templateDialog.button(1004)->click();
+        }
+    });
+
+    window->button(passwordChange ? ids::kChangePasswordButton : ids::kSaveButton)->click();
+
+    QCOMPARE(nameWhileOpen, QStringLiteral("edited"));
+    QCOMPARE(rowsWhileOpen, 1);
+    // The save read the form as typed; nothing is bound here, so its send fails.
+    QCOMPARE(harness.messageBoxes.texts(),
+             QStringList{ui::FromUtf8(resources::kSendFailedMessage)});
+    // Then the find that was due ran: the form is reset and the list emptied.
+    QCOMPARE(window->controlText(ids::kName), QString());
+    QCOMPARE(window->deviceList(ids::kDeviceList)->rowCount(), 0);
     QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
 }
 

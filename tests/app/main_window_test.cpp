@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "app/status_line.h"
 #include "discovery/device_table.h"
 #include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
@@ -96,6 +97,10 @@ private slots:
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data();
     void escapeAndCloseBoxEndDiscoveryWithTheLongerWaits();
     void refindTimerRestartsWhenArmedAgainAndEnablesSaving();
+    void aFindThatCannotBeSentSaysSo();
+    void aWaitingFindDisablesWhatWouldStartAnother();
+    void closingDropsAWaitingFind();
+    void statusLineCountsLostRepliesAndCutsWhatIsTooLong();
 };
 
 void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
@@ -144,7 +149,7 @@ void MainWindowTest::startsOnTheServerFamilyAndFindsWithoutAClick() {
     QVERIFY(RefindTimerOf(*window)->isActive());
     QVERIFY(harness.FirstFindRan());
     QVERIFY(window->engine().IsReceiverRunning(DeviceFamily::Server));
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{300}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{300}));
     QVERIFY(harness.messageBoxes.texts().isEmpty());
 }
 
@@ -505,7 +510,7 @@ void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
     QVERIFY(harness.FirstFindRan());
-    harness.pause.Clear();
+    harness.clock.Clear();
 
     window->button(ids::kCloseButton)->click();
 
@@ -517,7 +522,7 @@ void MainWindowTest::closeButtonEndsDiscoveryWithItsWaits() {
     }
     // The server receiver's stop wait, then the close wait of each family; the destruction's
     // shutdown that follows finds nothing left to close.
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{100, 100, 100, 100, 100}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{100, 100, 100, 100, 100}));
 }
 
 void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits_data() {
@@ -531,7 +536,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     WindowHarness harness;
     const auto window = harness.OpenWindow();
     QVERIFY(harness.FirstFindRan());
-    harness.pause.Clear();
+    harness.clock.Clear();
 
     if (escape) {
         QTest::keyClick(window.get(), Qt::Key_Escape);
@@ -543,7 +548,7 @@ void MainWindowTest::escapeAndCloseBoxEndDiscoveryWithTheLongerWaits() {
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(!window->engine().IsSocketOpen(family));
     }
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{100, 200, 200, 200, 200}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{100, 200, 200, 200, 200}));
     QVERIFY(!RefindTimerOf(*window)->isActive());
 }
 
@@ -565,6 +570,104 @@ void MainWindowTest::refindTimerRestartsWhenArmedAgainAndEnablesSaving() {
     QVERIFY(!timer->isActive());
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
     QVERIFY(window->isControlEnabled(ids::kDeviceList));
+}
+
+void MainWindowTest::aFindThatCannotBeSentSaysSo() {
+    // The documentation adapter is on no interface of this machine: nothing is bound.
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+
+    QCOMPARE(window->statusLine().wholeText(),
+             QStringLiteral("보내지 못했습니다: 어댑터 192.0.2.10 eth0에 연결된 소켓이 없습니다"));
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void MainWindowTest::aWaitingFindDisablesWhatWouldStartAnother() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+    harness.clock.Clear();
+    harness.clock.HoldPrescribedWaits();
+    const int stepControls[] = {ids::kFindButton, ids::kSaveButton, ids::kDeviceList,
+                                ids::kChangePasswordButton, ids::kAdapterCombo};
+    QAbstractButton* find = window->button(ids::kFindButton);
+    find->setFocus();
+
+    QTest::keyClick(find, Qt::Key_Space);
+    QCOMPARE(window->statusLine().wholeText(), QStringLiteral("찾는 중…"));
+    for (int id : stepControls) {
+        QVERIFY2(!window->isControlEnabled(id), qPrintable(QString::number(id)));
+    }
+    // Nothing took the focus: a second Space changes nothing, nor do clicks.
+    QVERIFY(window->focusWidget() == nullptr);
+    QTest::keyClick(window.get(), Qt::Key_Space);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QTest::mouseClick(window->button(ids::kSaveButton), Qt::LeftButton);
+    QVERIFY(Checked(*window, RadioOf(DeviceFamily::Server)));
+    harness.clock.RunAll();
+
+    // One find: its receiver's end, its settling, its send.
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{200, 300}));
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{2});
+    for (int id : stepControls) {
+        QVERIFY2(window->isControlEnabled(id), qPrintable(QString::number(id)));
+    }
+    QCOMPARE(window->focusWidget(), static_cast<QWidget*>(find));
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void MainWindowTest::closingDropsAWaitingFind() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    QVERIFY(harness.FirstFindRan());
+    harness.clock.Clear();
+    harness.clock.HoldPrescribedWaits();
+    window->button(ids::kFindButton)->click();
+
+    window->button(ids::kCloseButton)->click();
+    // The window stays until closing has spent its waits; nothing in it can be used meanwhile.
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isEnabled());
+    QCOMPARE(window->statusLine().wholeText(), QStringLiteral("닫는 중…"));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    harness.clock.RunAll();
+
+    QCOMPARE(window->result(), int(QDialog::Accepted));
+    QVERIFY(!window->isVisible());
+    // The find's receiver was already gone; the find itself never went out.
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{200, 100, 100, 100, 100}));
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{1});
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        QVERIFY(!window->engine().IsSocketOpen(family));
+        QVERIFY(!window->engine().IsReceiverRunning(family));
+    }
+}
+
+void MainWindowTest::statusLineCountsLostRepliesAndCutsWhatIsTooLong() {
+    WindowHarness harness;
+    const auto window = harness.OpenWindow();
+    app::StatusLine line(*window);
+    const QString found = QStringLiteral("480대 찾음 — Nimbrax Eluk™ · 10.77.0.1 nxa1");
+
+    line.ShowLostReplies(3); // no count shown that it could qualify
+    QCOMPARE(line.wholeText(), QString());
+    line.ShowFound(480, QStringLiteral("Nimbrax Eluk™"), QStringLiteral("10.77.0.1 nxa1"));
+    line.ShowLostReplies(31);
+    QCOMPARE(line.wholeText(), found + QStringLiteral(" · 응답 31개를 놓쳤습니다"));
+    line.ShowLostReplies(0);
+    QCOMPARE(line.wholeText(), found);
+
+    const QString hint =
+        QStringLiteral("방화벽이 UDP 4714 포트로 오는 장치 응답을 막습니다 — 해결: "
+                       "sudo nft insert rule inet filter input udp dport 4714 "
+                       "accept; sudo nft insert rule inet other input udp dport "
+                       "4714 accept");
+    line.ShowHint(hint, QStringLiteral("[문제] ..."));
+    QCOMPARE(line.wholeText(), hint);
+    QVERIFY2(line.text().endsWith(QChar(0x2026)), qPrintable(line.text()));
+    QVERIFY(line.fontMetrics().horizontalAdvance(line.text()) <= line.width());
+    QCOMPARE(line.toolTip(), hint + QStringLiteral("\n[문제] ..."));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)

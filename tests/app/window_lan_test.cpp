@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -45,7 +46,10 @@ Q_DECLARE_METATYPE(DeviceFamily)
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr int kDeadlineMs = 30000; // shared machines: generous
+constexpr const char* kSendFind = "HHHHHHHHHHHHH Send G command.............";
 
 std::string Key(DeviceFamily family) {
     return std::string(Traits(family).key);
@@ -207,6 +211,10 @@ private slots:
     void aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly();
     void twoThousandDevicesAreAllListedInTableOrder();
     void serverAcknowledgementFindsAgain();
+    void strayAcknowledgementsCauseNoFind();
+    void clicksWhileTheAcknowledgementPathRunsDoNothing();
+    void statusLineTellsWhatTheWindowDoes();
+    void anEmptyListNamesWhatStandsInTheWay();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
     void twoRepliesRebuildTwiceAndDropTheSelection();
     void ubDeviceTakesItsSettingsBehindItsPassword();
@@ -436,28 +444,181 @@ void WindowLanTest::serverAcknowledgementFindsAgain() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
-    window->setControlEnabled(ids::kSaveButton, false);
-    window->setControlEnabled(ids::kDeviceList, false);
-    harness.pause.Clear();
 
-    // New settings for device 1, as a save sends them; the device answers with S.
+    // New settings for device 1, saved from the form; the device answers with S.
     const protocol::MacAddress mac = devsim::DefaultMac(DeviceFamily::Server, 1);
-    const auto command = protocol::BuildServerSetCommand('S', mac, {10, 77, 0, 99}, {10, 77, 0, 1},
-                                                         {255, 255, 255, 0}, "");
-    QVERIFY(window->engine().BroadcastToFamily(DeviceFamily::Server, command));
+    QVERIFY(SelectDevice(*window, DeviceFamily::Server, mac));
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 77, 0, 99});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    harness.clock.Clear();
 
     QTRY_COMPARE_WITH_TIMEOUT(
         harness.debug.count(std::string(resources::debug_lines::kServerAcknowledged)),
         std::size_t{1}, kDeadlineMs);
     // Settle, find; the list is still empty then, so a second look a second later.
-    QCOMPARE(harness.pause.waits(), (std::vector<long>{30, 200, 300, 1000, 200, 300}));
+    QCOMPARE(harness.clock.waits(), (std::vector<long>{30, 200, 300, 1000, 200, 300}));
     QVERIFY(window->isControlEnabled(ids::kSaveButton));
     QVERIFY(window->isControlEnabled(ids::kDeviceList));
+    // The acknowledgement ended the hold: no refind follows five seconds after the save.
+    QVERIFY(!window->findChild<QTimer*>(QStringLiteral("RefindTimer"))->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
     const ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
     QStringList addresses{list->itemText(0, 3), list->itemText(1, 3)};
     QVERIFY2(addresses.contains(QStringLiteral("10.77.0.99")), qPrintable(addresses.join(',')));
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::Server), std::size_t{3}, kDeadlineMs);
+}
+
+void WindowLanTest::strayAcknowledgementsCauseNoFind() {
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    QTRY_VERIFY_WITH_TIMEOUT(window->engine().IsReceiverRunning(DeviceFamily::Server), kDeadlineMs);
+    const platform::Endpoint tool{Ipv4(m_bed->toolIp1), 2057};
+    const auto send = [&](protocol::ByteView datagram) {
+        return nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1), datagram,
+                                                   tool);
+    };
+    for (int i = 0; i < 20; ++i) {
+        namespace layout = protocol::server_layout;
+        std::array<protocol::Byte, layout::kAckSize> ack{layout::kStx};
+        ack[layout::kLetter] = i % 2 == 0 ? 'S' : 'D';
+        ack[layout::kAckEtx] = layout::kEtx;
+        QVERIFY(send(ack));
+    }
+    // A device's reply after them: once it is listed, every acknowledgement was handled.
+    QVERIFY(send(devsim::MakeDefaultDevice(DeviceFamily::Server, 0).reply));
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 1, kDeadlineMs);
+
+    QCOMPARE(harness.debug.count("HHHHH DetectorRecvThread recv S message .............."),
+             std::size_t{10});
+    QCOMPARE(harness.debug.count("HHHHH DetectorRecvThread recv D message .............."),
+             std::size_t{10});
+    QCOMPARE(harness.debug.count("HHHHHHHH From server message S or D reply."), std::size_t{0});
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{1});
+    QCOMPARE(harness.clock.waits(), std::vector<long>{300});
+    QVERIFY(window->engine().IsReceiverRunning(DeviceFamily::Server));
+}
+
+void WindowLanTest::clicksWhileTheAcknowledgementPathRunsDoNothing() {
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "server", "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    harness.clock.HoldPrescribedWaits();
+    const protocol::MacAddress mac = devsim::DefaultMac(DeviceFamily::Server, 0);
+    QVERIFY(SelectDevice(*window, DeviceFamily::Server, mac));
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 77, 0, 98});
+    QAbstractButton* save = window->button(ids::kSaveButton);
+    save->click();
+    QVERIFY(harness.clock.RunNext()); // the save's pause after forgetting the neighbours
+    QVERIFY(IsHeldForRefind(*window));
+    const QTimer* refind = window->findChild<QTimer*>(QStringLiteral("RefindTimer"));
+
+    // The acknowledgement ends the hold at once; its path waits on the clock.
+    QTRY_VERIFY_WITH_TIMEOUT(!refind->isActive(), kDeadlineMs);
+    for (int id : {ids::kSaveButton, ids::kFindButton, ids::kDeviceList}) {
+        QVERIFY2(!window->isControlEnabled(id), qPrintable(QString::number(id)));
+    }
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(window->button(ids::kFindButton), Qt::LeftButton);
+    harness.clock.RunAll();
+
+    QCOMPARE(harness.debug.count("HHHHHHHH From server message S or D reply."), std::size_t{1});
+    QVERIFY(window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(!refind->isActive());
+    // The initial find and the two of the acknowledgement path; one command, no second save.
+    QCOMPARE(harness.debug.count(kSendFind), std::size_t{3});
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, DeviceFamily::Server).size(), std::size_t{1},
+                              kDeadlineMs);
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 0);
+}
+
+void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "server,ub", "--count", "3"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    const app::StatusLine& status = window->statusLine();
+    const QString adapter = QString::fromStdString(m_bed->toolIp1 + " " + m_bed->toolIf1);
+    const QString finding = QStringLiteral("찾는 중…");
+
+    // A find listens a while before it tells how many answered.
+    QVERIFY(harness.FirstFindRan());
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
+    QCOMPARE(status.wholeText(), finding);
+    harness.clock.Advance(2000ms);
+    QCOMPARE(status.wholeText(), QStringLiteral("3대 찾음 — Nimbrax Orvo™ 서버 · ") + adapter);
+
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
+    QCOMPARE(status.wholeText(), QString());
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
+    harness.clock.Advance(2000ms);
+    QCOMPARE(status.wholeText(), QStringLiteral("3대 찾음 — Nimbrax Eluk™ · ") + adapter);
+
+    // A save holds the list and counts the seconds down.
+    QVERIFY(SelectDevice(*window, DeviceFamily::UB, devsim::DefaultMac(DeviceFamily::UB, 2)));
+    window->setControlText(ids::kName, QStringLiteral("status"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-2")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+    QStringList countdown{status.wholeText()};
+    for (int second = 1; second < 5; ++second) {
+        harness.clock.Advance(1000ms);
+        countdown << status.wholeText();
+    }
+    const QString sent = QStringLiteral("설정을 보냈습니다. 5초 후 다시 찾습니다 (%1)…");
+    QCOMPARE(countdown,
+             (QStringList{sent.arg(5), sent.arg(4), sent.arg(3), sent.arg(2), sent.arg(1)}));
+    window->ArmRefindTimer(0ms); // the hold is over
+    QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
+    QCOMPARE(status.wholeText(), finding);
+
+    // Nobody answers, and nothing on this PC is in the way: the line says so, and its tool
+    // tip holds what was checked.
+    window->button(editor::ControlsOf(DeviceFamily::UB3).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QCOMPARE(status.wholeText(), finding);
+    harness.clock.Advance(2000ms);
+    const QString nobody = QStringLiteral("응답한 장비가 없습니다 — Nimbrax Eluk™ 2 · ") + adapter;
+    QCOMPARE(status.wholeText(), nobody);
+    QTRY_VERIFY2_WITH_TIMEOUT(status.toolTip().contains(QStringLiteral("UDP 4734")),
+                              qPrintable(status.toolTip()), kDeadlineMs);
+    QCOMPARE(status.wholeText(), nobody);
+    QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+void WindowLanTest::anEmptyListNamesWhatStandsInTheWay() {
+    // The UB3 devices answer, but a rule of this PC's firewall drops their replies.
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub3", "--count", "2"});
+    QVERIFY(devices);
+    const auto nft = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "nft");
+        return nimbrax::testing::RunCommand(words).exitCode == 0;
+    };
+    QVERIFY(nft({"add", "table", "inet", "nxwindow"}));
+    const auto removeTable = qScopeGuard([&] { nft({"delete", "table", "inet", "nxwindow"}); });
+    QVERIFY(nft(
+        {"add", "chain", "inet", "nxwindow", "input", "{ type filter hook input priority 0 ; }"}));
+    QVERIFY(nft({"add", "rule", "inet", "nxwindow", "input", "udp", "dport", "4734", "drop"}));
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    window->button(editor::ControlsOf(DeviceFamily::UB3).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::UB3), std::size_t{1}, kDeadlineMs);
+    harness.clock.Advance(2000ms);
+    const QString firewall = QStringLiteral("방화벽이 UDP 4734 포트로 오는 장치 응답을 막습니다");
+    QTRY_VERIFY2_WITH_TIMEOUT(window->statusLine().wholeText().startsWith(firewall),
+                              qPrintable(window->statusLine().wholeText()), kDeadlineMs);
+    QVERIFY(window->statusLine().toolTip().contains(QStringLiteral("udp dport 4734 drop")));
+    QCOMPARE(Rows(*window), 0);
 }
 
 void WindowLanTest::serverDevicesAreShownAndTakeTheirNewAddressing() {

@@ -89,7 +89,7 @@ TEST(SetPlan, InputRulesRefuseBeforeAnythingIsBuilt) {
         {"empty name", [](SetOptions& o) { o.name = ""; }, DeviceFamily::UB3, "name is empty"},
         {"unencodable ssid", [](SetOptions& o) { o.apSsid = "☕"; }, DeviceFamily::UB3, "AP SSID"},
         {"group on UB3", [](SetOptions& o) { o.group = 3; }, DeviceFamily::UB3, "only UB Quin"},
-        {"name on server", [](SetOptions& o) { o.name = "x"; }, DeviceFamily::Server,
+        {"name on server", [](SetOptions& o) { o.name.emplace("x"); }, DeviceFamily::Server,
          "server family"},
     };
     for (const auto& c : cases) {

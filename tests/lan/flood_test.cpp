@@ -21,19 +21,9 @@ constexpr auto kFloodTime = std::chrono::seconds(3);
 // Everything a receiver must drop: lengths 0 to 2000, the families' own command tags, their
 // quit commands from a LAN address, acknowledgement shapes, random bytes. No find reply.
 std::vector<Byte> JunkDatagram(std::mt19937& rng, std::size_t round) {
-    static const char* const kTags[] = {"QUIT",
-                                        "FIND",
-                                        "SETT",
-                                        "PASS",
-                                        "sett",
-                                        "pass",
-                                        "setm",
-                                        "fin",
-                                        "\x02G",
-                                        "\x02Q\x03",
-                                        "\x02S",
-                                        "\x02"
-                                        "D"};
+    static const char* const kTags[] = {"QUIT",  "FIND",    "SETT", "PASS",  "sett",
+                                        "pass",  "setm",    "fin",  "\x02G", "\x02Q\x03",
+                                        "\x02S", "\x02\x44"}; // 0x44 is 'D', a hex digit after \x02
     const std::size_t length = round % 2001;
     std::vector<Byte> datagram(length);
     for (Byte& b : datagram) {

@@ -27,7 +27,7 @@ WindowHarness::WindowHarness() {
 }
 
 WindowServices WindowHarness::services() {
-    return {messageBoxes, dialogRunner, pause, *query, profile};
+    return {messageBoxes, dialogRunner, clock, *query, profile};
 }
 
 std::unique_ptr<CNimbraxDetectorNewDlg> WindowHarness::OpenWindow() {

@@ -3,18 +3,18 @@
 #include "app/main_window.h"
 #include "app/window_services.h"
 #include "fixed_adapter_query.h"
+#include "manual_step_clock.h"
 #include "memory_profile.h"
 #include "recording_message_boxes.h"
 #include "scripted_dialog_runner.h"
 #include "support/debug_capture.h"
-#include "support/recording_pause.h"
 
 #include <memory>
 
 namespace nimbrax::app::testing {
 
 // Every service of the main window as a test's stand-in: messages recorded, dialogs scripted,
-// waits instant, adapters and profile in memory, debug lines captured.
+// prescribed waits recorded and instant, adapters and profile in memory, debug lines captured.
 struct WindowHarness {
     WindowHarness();
 
@@ -29,7 +29,7 @@ struct WindowHarness {
 
     ui::testing::RecordingMessageBoxes messageBoxes;
     ui::testing::ScriptedDialogRunner dialogRunner;
-    nimbrax::testing::RecordingPause pause;
+    ManualStepClock clock;
     FixedAdapterQuery adapterQuery;
     // The query the window uses: the fixed one unless a test points it at the system's.
     const adapters::AdapterQuery* query = &adapterQuery;

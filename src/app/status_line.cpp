@@ -1,0 +1,83 @@
+#include "app/status_line.h"
+
+#include "ui/dialog_units.h"
+#include "ui/template_dialog.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace nimbrax::app {
+namespace {
+
+// Left of the close button (405,334, 47 x 15), on the free strip below the Wi-Fi group.
+const QRect kPlace(6, 336, 393, 12);
+
+} // namespace
+
+StatusLine::StatusLine(ui::TemplateDialog& window)
+    : QLabel(&window) {
+    setObjectName(QStringLiteral("StatusLine"));
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QRect place = ui::MapDialogRect(kPlace, window.baseUnits());
+    // Hangul comes from a fallback font with a taller line, as in the template's texts.
+    place.setHeight(std::max(place.height(), fontMetrics().height()));
+    setGeometry(place);
+}
+
+void StatusLine::ShowFinding() {
+    Show(QStringLiteral("찾는 중…"));
+}
+
+void StatusLine::ShowFound(int devices, const QString& family, const QString& adapter) {
+    m_lostReplies = 0;
+    Show(QStringLiteral("%1대 찾음 — %2 · %3").arg(devices).arg(family, adapter));
+    m_found = m_text;
+}
+
+void StatusLine::ShowLostReplies(int replies) {
+    if (m_found.isEmpty() || replies == m_lostReplies) {
+        return;
+    }
+    const QString found = m_found;
+    m_lostReplies = replies;
+    Show(replies > 0 ? QStringLiteral("%1 · 응답 %2개를 놓쳤습니다").arg(found).arg(replies)
+                     : found);
+    m_found = found;
+}
+
+void StatusLine::ShowHold(int holdSeconds, int secondsLeft) {
+    Show(QStringLiteral("설정을 보냈습니다. %1초 후 다시 찾습니다 (%2)…")
+             .arg(holdSeconds)
+             .arg(secondsLeft));
+}
+
+void StatusLine::ShowSendFailure(const QString& reason) {
+    Show(QStringLiteral("보내지 못했습니다: %1").arg(reason));
+}
+
+void StatusLine::ShowHint(const QString& text, const QString& details) {
+    Show(text, details);
+}
+
+void StatusLine::ShowDetails(const QString& details) {
+    setToolTip(m_text + QLatin1Char('\n') + details);
+}
+
+void StatusLine::ShowClosing() {
+    Show(QStringLiteral("닫는 중…"));
+}
+
+void StatusLine::Clear() {
+    Show({});
+}
+
+void StatusLine::Show(const QString& text, const QString& details) {
+    m_text = text;
+    m_found.clear();
+    setText(fontMetrics().elidedText(text, Qt::ElideRight, width()));
+    setToolTip(details.isEmpty() ? (text == QLabel::text() ? QString() : text)
+                                 : text + QLatin1Char('\n') + details);
+}
+
+} // namespace nimbrax::app
