@@ -10,6 +10,13 @@ namespace nimbrax::cli {
 
 using namespace protocol;
 
+namespace {
+
+// Short enough to add nothing a person or a script would notice to a find.
+constexpr std::chrono::milliseconds kLookInterval{5};
+
+} // namespace
+
 DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
     : m_family(family)
     , m_progress(std::move(progress)) {}
@@ -36,38 +43,61 @@ std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp
     return std::nullopt;
 }
 
-std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
-    std::vector<FoundDevice> devices;
-    m_lostReplies = 0;
+void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices,
+                            std::unordered_set<std::uint64_t>& known) {
     const std::size_t keyOffset = Traits(m_family).keyOffset;
-    auto known = [&](const std::string& adapter, ByteView record) {
-        return std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
-            return d.adapter == adapter &&
-                   std::equal(d.record.begin() + static_cast<long>(keyOffset),
-                              d.record.begin() + static_cast<long>(keyOffset + 6),
-                              record.begin() + static_cast<long>(keyOffset));
-        });
+    for (std::size_t a = 0; a < m_adapters.size(); ++a) {
+        Adapter& adapter = m_adapters[a];
+        const discovery::DeviceTable& table = adapter.engine->Table(m_family);
+        const std::size_t count = table.count();
+        for (; adapter.merged < count; ++adapter.merged) {
+            const ByteView record = table.record(adapter.merged);
+            // The same device heard on two adapters is listed for each.
+            std::uint64_t key = a;
+            for (Byte b : record.subspan(keyOffset, 6)) {
+                key = key << 8 | b;
+            }
+            if (known.insert(key).second) {
+                devices.push_back(
+                    {adapter.ip,
+                     m_family,
+                     {record.begin(), record.end()},
+                     table.origin(adapter.merged).value_or(discovery::ReplyOrigin{})});
+            }
+        }
+    }
+}
+
+std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds,
+                                            std::optional<std::size_t> expect) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<FoundDevice> devices;
+    std::unordered_set<std::uint64_t> known;
+    m_lostReplies = 0;
+    m_tableOverflowed = false;
+    const auto enough = [&] {
+        return expect && devices.size() >= *expect;
     };
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !enough(); ++round) {
         for (Adapter& adapter : m_adapters) {
             m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
                        adapter.ip);
             adapter.engine->FindDevices(m_family);
+            adapter.merged = 0;
         }
-        std::this_thread::sleep_for(wait);
+        // Collected while they arrive, so that a find can end as soon as enough answered.
+        const auto end = Clock::now() + wait;
+        for (;;) {
+            MergeNew(devices, known);
+            const auto now = Clock::now();
+            if (enough() || now >= end) {
+                break;
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(kLookInterval, end - now));
+        }
         for (Adapter& adapter : m_adapters) {
             m_lostReplies += adapter.engine->LostReplies(m_family);
-            const discovery::DeviceTable& table = adapter.engine->Table(m_family);
-            const std::size_t count = table.count();
-            for (std::size_t i = 0; i < count; ++i) {
-                const ByteView record = table.record(i);
-                if (!known(adapter.ip, record)) {
-                    devices.push_back({adapter.ip,
-                                       m_family,
-                                       {record.begin(), record.end()},
-                                       table.origin(i).value_or(discovery::ReplyOrigin{})});
-                }
-            }
+            m_tableOverflowed = m_tableOverflowed || adapter.engine->Table(m_family).overflowed();
         }
     }
     return devices;

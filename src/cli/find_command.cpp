@@ -1,19 +1,31 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/find_hint.h"
+#include "discovery/device_table.h"
 
 namespace nimbrax::cli {
 
-int RunFind(const CommandContext& context, int rounds, OutputFormat format) {
+using protocol::Traits;
+
+int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t> expect,
+            OutputFormat format) {
     auto opened = OpenSearch(context);
     if (const int* code = std::get_if<int>(&opened)) {
         return *code;
     }
     const auto before = diagnosis::ReadKernelCounters();
     DeviceSearch& search = std::get<DeviceSearch>(opened);
-    const auto devices = search.Find(context.wait, rounds);
+    const auto devices = search.Find(context.wait, rounds, expect);
     const auto after = diagnosis::ReadKernelCounters();
     context.out << RenderDevices(devices, format);
+    if (search.tableOverflowed()) {
+        context.err << "warning: more " << Traits(context.family).key
+                    << " devices answered than a find can hold (" << discovery::kMaxDevicesPerFamily
+                    << " per adapter); those beyond are not listed\n";
+    }
+    if (expect && devices.size() < *expect) {
+        context.err << "expected " << *expect << " devices, " << devices.size() << " answered\n";
+    }
     PrintFindHint(context, devices.size(), search.lostReplies(), before, after);
     return kExitOk;
 }
