@@ -1,12 +1,17 @@
-// How fast discovery shows a full table of devices answering at once, side by side:
+// How discovery copes with a fleet of devices of each family answering one find, side by side:
 //   (a) a bare receiver: one socket on the adapter that only counts the replies,
 //   (b) nimbrax-cli find,
 //   (c) the main window (offscreen), until every row is listed,
 // for each family in turn, plus the window's peak memory with four full tables and the
 // longest stall of its thread while the replies arrive. Run it in a test bed:
-//   tests/lan/testbed.sh build/bin/discovery_bench [--devices N] [--wait MS]
+//   tests/lan/testbed.sh build/bin/discovery_bench [--devices N] [--jitter MS] [--wait MS]
+//                                                  [--backlog N]
+// --jitter spreads each device's answer over that many milliseconds; without it they all
+// answer at once. --backlog raises the host's net.core.netdev_max_backlog to at least N for
+// the run (never lowers it, and puts it back): a veth burst of thousands passes that queue.
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
+#include "discovery/discovery_engine.h"
 #include "editor/control_ids.h"
 #include "editor/family_controls.h"
 #include "platform/udp_socket.h"
@@ -14,6 +19,7 @@
 #include "protocol/display_format.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
+#include "support/host_sysctl.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
 #include "window_harness.h"
@@ -22,13 +28,17 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <poll.h>
+#include <sstream>
 #include <thread>
+#include <time.h>
 
 using namespace nimbrax;
 using Clock = std::chrono::steady_clock;
@@ -41,6 +51,20 @@ constexpr std::chrono::milliseconds kSettle{300}; // the find cycle's wait befor
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Datagrams the kernel's per-CPU input queues dropped so far, every CPU together.
+long BacklogDrops() {
+    std::ifstream softnet("/proc/net/softnet_stat");
+    long drops = 0;
+    std::string line;
+    while (std::getline(softnet, line)) {
+        std::istringstream words(line);
+        std::string processed, dropped;
+        words >> processed >> dropped;
+        drops += std::stol(dropped, nullptr, 16);
+    }
+    return drops;
 }
 
 struct BareResult {
@@ -60,7 +84,7 @@ BareResult BareReceiver(DeviceFamily family, const testing::TestBed& bed,
     socket.Open();
     socket.BindToInterface(index);
     socket.Bind({platform::kAnyAddress, Traits(family).port});
-    socket.GrowReceiveBuffer(4 << 20);
+    socket.GrowReceiveBuffer(discovery::kWantedReceiveQueueBytes);
     socket.SetBroadcast(true);
     std::this_thread::sleep_for(kSettle);
     const auto sent = Clock::now();
@@ -91,11 +115,17 @@ struct CliResult {
     double totalMs = 0;
 };
 
-CliResult Cli(DeviceFamily family, const testing::TestBed& bed, std::chrono::milliseconds wait) {
+CliResult Cli(DeviceFamily family, const testing::TestBed& bed, std::chrono::milliseconds wait,
+              std::optional<std::size_t> expect = std::nullopt) {
+    std::vector<std::string> command{
+        NIMBRAX_CLI_PATH, "find",      "--family", std::string(Traits(family).key),
+        "--adapter",      bed.toolIf1, "--wait",   std::to_string(wait.count()),
+        "--csv"};
+    if (expect) {
+        command.insert(command.end(), {"--expect", std::to_string(*expect)});
+    }
     const auto start = Clock::now();
-    const auto run = testing::RunCommand({NIMBRAX_CLI_PATH, "find", "--family",
-                                          std::string(Traits(family).key), "--adapter", bed.toolIf1,
-                                          "--wait", std::to_string(wait.count()), "--csv"});
+    const auto run = testing::RunCommand(command);
     CliResult result;
     result.totalMs = Ms(Clock::now() - start);
     const auto lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
@@ -107,8 +137,16 @@ struct WindowResult {
     std::size_t rows = 0;
     double findToListedMs = 0; // find sent -> every row listed
     double lastStoredToListedMs = 0;
-    double longestStallMs = 0; // the window thread's longest gap while replies arrive
+    double longestStallMs = 0;    // the window thread's longest gap while replies arrive
+    double longestStallCpuMs = 0; // the processor time the thread used in that gap
+    double mostCpuInAStallMs = 0; // the most processor time the thread used between two beats
 };
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 WindowResult Window(app::CNimbraxDetectorNewDlg& window, DeviceFamily family,
                     std::size_t expected) {
@@ -117,36 +155,54 @@ WindowResult Window(app::CNimbraxDetectorNewDlg& window, DeviceFamily family,
     ui::DeviceListView* list = window.deviceList(editor::ids::kDeviceList);
     const discovery::DeviceTable& table = window.engine().Table(family);
 
-    std::atomic<bool> watching{true};
-    std::atomic<Clock::rep> lastStored{0};
-    Clock::time_point listed{};
-    QElapsedTimer sinceTick;
-    double longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
-        sinceTick.restart();
+    // The window thread's heartbeat: a gap between two beats is a stall. Beside its length, the
+    // processor time the thread used in it: on a busy machine a stall is often a thread that
+    // waited for a processor, not work.
+    QElapsedTimer sinceBeat;
+    double cpuAtBeat = ThreadCpuMs();
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const double gap = static_cast<double>(sinceBeat.nsecsElapsed()) / 1e6;
+        const double cpu = ThreadCpuMs();
+        if (gap > result.longestStallMs) {
+            result.longestStallMs = gap;
+            result.longestStallCpuMs = cpu - cpuAtBeat;
+        }
+        result.mostCpuInAStallMs = std::max(result.mostCpuInAStallMs, cpu - cpuAtBeat);
+        sinceBeat.restart();
+        cpuAtBeat = cpu;
     });
 
+    QEventLoop loop;
+    Clock::time_point listed{};
+    const auto check = [&] {
+        if (static_cast<std::size_t>(list->rowCount()) >= expected &&
+            listed == Clock::time_point{}) {
+            listed = Clock::now();
+            loop.quit();
+        }
+    };
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, &loop, check);
+    QObject::connect(list->model(), &QAbstractItemModel::modelReset, &loop, check);
+    QTimer::singleShot(std::chrono::seconds(30), &loop, &QEventLoop::quit);
+
+    // When the last reply was stored, seen from beside the window's thread.
+    std::atomic<bool> watching{true};
+    std::atomic<Clock::rep> lastStored{0};
     const auto found = Clock::now();
     window.FindDevices(); // the harness's waits are instant: the find leaves at once
     std::thread watcher([&] {
         while (watching && table.count() < expected) {
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         lastStored = Clock::now().time_since_epoch().count();
     });
-    sinceTick.start();
-    ticker.start();
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (static_cast<std::size_t>(list->rowCount()) < expected && Clock::now() < deadline) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (static_cast<std::size_t>(list->rowCount()) >= expected) {
-            listed = Clock::now();
-        }
-    }
-    ticker.stop();
+    sinceBeat.start();
+    heartbeat.start();
+    loop.exec();
+    heartbeat.stop();
     watching = false;
     watcher.join();
     result.rows = static_cast<std::size_t>(list->rowCount());
@@ -155,16 +211,15 @@ WindowResult Window(app::CNimbraxDetectorNewDlg& window, DeviceFamily family,
         result.lastStoredToListedMs =
             Ms(listed - Clock::time_point(Clock::duration(lastStored.load())));
     }
-    result.longestStallMs = longestGap;
     return result;
 }
 
-long PeakResidentKb() {
+long StatusKb(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
         }
     }
     return -1;
@@ -191,33 +246,54 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "run me through tests/lan/testbed.sh\n");
         return 2;
     }
-    const auto devices = static_cast<std::size_t>(Option(argc, argv, "--devices", 511));
+    const auto devices = static_cast<std::size_t>(Option(argc, argv, "--devices", 5000));
+    const int jitterMs = Option(argc, argv, "--jitter", 0);
     const std::chrono::milliseconds wait(Option(argc, argv, "--wait", 2000));
+    const int backlog = Option(argc, argv, "--backlog", 0);
+
+    std::optional<testing::HostSysctl> raisedBacklog;
+    if (backlog > 0) {
+        raisedBacklog.emplace(bed.hostNetns, "netdev_max_backlog", backlog,
+                              testing::HostSysctl::Change::AtLeast);
+        if (!raisedBacklog->isValid()) {
+            std::fprintf(stderr, "cannot raise net.core.netdev_max_backlog (root?)\n");
+            return 1;
+        }
+        std::printf("net.core.netdev_max_backlog raised from %s to at least %d for this run\n",
+                    raisedBacklog->original().c_str(), backlog);
+    }
 
     std::vector<std::unique_ptr<testing::DevsimProcess>> simulators;
     for (DeviceFamily family : protocol::kFamilyOrder) {
         simulators.push_back(std::make_unique<testing::DevsimProcess>(
             bed.lan1Ns, std::vector<std::string>{"--interface", bed.deviceIf1, "--family",
                                                  std::string(Traits(family).key), "--count",
-                                                 std::to_string(devices)}));
+                                                 std::to_string(devices), "--jitter",
+                                                 std::to_string(jitterMs)}));
         if (!simulators.back()->WaitReady()) {
             std::fprintf(stderr, "nimbrax-devsim did not start\n");
             return 1;
         }
     }
 
-    std::printf("%zu devices answering at once; collect wait %lld ms\n\n", devices,
+    std::printf("%zu devices of each family answering %s; collect wait %lld ms\n\n", devices,
+                jitterMs > 0 ? ("within " + std::to_string(jitterMs) + " ms").c_str() : "at once",
                 static_cast<long long>(wait.count()));
     std::printf("family  | (a) bare receiver: replies, find->last reply (total with waits) | "
-                "(b) nimbrax-cli find: devices, total, b/a\n");
+                "(b) nimbrax-cli find: devices, total, b/a | --expect: devices, total | "
+                "input backlog drops\n");
     std::vector<std::pair<DeviceFamily, BareResult>> bare;
     for (DeviceFamily family : protocol::kFamilyOrder) {
+        const long dropsBefore = BacklogDrops();
         const BareResult a = BareReceiver(family, bed, wait, devices);
         const CliResult b = Cli(family, bed, wait);
+        const CliResult expecting = Cli(family, bed, wait, devices);
         bare.emplace_back(family, a);
-        std::printf("%-7s | %4zu  %7.1f ms (total %6.0f ms) | %4zu  %6.0f ms  %4.2fx\n",
+        std::printf("%-7s | %5zu  %7.1f ms (total %6.0f ms) | %5zu  %6.0f ms  %4.2fx | %5zu  %6.0f "
+                    "ms | %ld\n",
                     Traits(family).key.data(), a.replies, a.collectMs, a.totalMs, b.devices,
-                    b.totalMs, b.totalMs / a.totalMs);
+                    b.totalMs, b.totalMs / a.totalMs, expecting.devices, expecting.totalMs,
+                    BacklogDrops() - dropsBefore);
     }
 
     adapters::SystemAdapterQuery systemAdapters;
@@ -228,14 +304,18 @@ int main(int argc, char** argv) {
     std::printf("\n(c) the window (offscreen, one window for every family; c/a = find->listed "
                 "over the bare receiver's find->last reply):\n");
     for (const auto& [family, a] : bare) {
+        const long dropsBefore = BacklogDrops();
         const WindowResult c = Window(*window, family, devices);
-        std::printf("%-7s | rows %4zu | find->listed %6.1f ms | c/a %4.2fx | last reply->listed "
-                    "%5.1f ms | longest stall %5.1f ms\n",
+        std::printf("%-7s | rows %5zu | find->listed %7.1f ms | c/a %4.2fx | last reply->listed "
+                    "%5.1f ms | longest stall %5.1f ms (%4.1f ms on a processor) | most processor "
+                    "time in one stall %4.1f ms | lost %u, backlog drops %ld\n",
                     Traits(family).key.data(), c.rows, c.findToListedMs,
                     a.collectMs > 0 ? c.findToListedMs / a.collectMs : 0.0, c.lastStoredToListedMs,
-                    c.longestStallMs);
+                    c.longestStallMs, c.longestStallCpuMs, c.mostCpuInAStallMs,
+                    window->engine().LostReplies(family), BacklogDrops() - dropsBefore);
     }
-    std::printf("\npeak resident memory of this process with four full tables: %ld kB\n",
-                PeakResidentKb());
+    std::printf("\npeak resident memory of this process with four full tables: %ld kB "
+                "(resident now %ld kB)\n",
+                StatusKb("VmHWM"), StatusKb("VmRSS"));
     return 0;
 }

@@ -413,7 +413,10 @@ void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
     if (!editor::IsFamilyChecked(*this, family) || m_settling == family) {
         return;
     }
-    editor::FillDeviceList(*this, family, m_engine.Table(family));
+    if (!editor::FillDeviceList(*this, family, m_engine.Table(family))) {
+        // The rest on a later turn: a burst of thousands never holds the window for long.
+        PostNotification(family, discovery::kFindReplyArrived);
+    }
     platform::WriteDebugLine(FindReplyLine(family));
     // After the find has listened, a late reply updates the count.
     if (m_listening != family && !m_heldFor) {

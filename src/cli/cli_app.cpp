@@ -47,6 +47,7 @@ struct RawOptions {
     bool allAdapters = false;
     int waitMs = 2000;
     int rounds = 1;
+    std::optional<std::size_t> expect;
     bool json = false;
     bool csv = false;
     std::string mac;
@@ -225,6 +226,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     auto* find = app.add_subcommand("find", "list the devices of a family that answer");
     AddSearchOptions(*find, raw, "server, ub, ub3 or quin");
     find->add_option("--rounds", raw.rounds, "finds to run and merge")->check(CLI::Range(1, 100));
+    find->add_option("--expect", raw.expect,
+                     "stop as soon as this many devices answered, not waiting the full --wait")
+        ->check(CLI::Range(1, 1000000));
     auto* json = find->add_flag("--json", raw.json, "JSON array, one object per device");
     find->add_flag("--csv", raw.csv, "CSV with a header line")->excludes(json);
 
@@ -269,7 +273,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         if (find->parsed()) {
             const auto format =
                 raw.json ? OutputFormat::Json : (raw.csv ? OutputFormat::Csv : OutputFormat::Table);
-            return RunFind(ContextOf(raw, out, err, showProgress), raw.rounds, format);
+            return RunFind(ContextOf(raw, out, err, showProgress), raw.rounds, raw.expect, format);
         }
         if (set->parsed()) {
             return RunSet(ContextOf(raw, out, err, showProgress), WriteOf(raw), raw.password,

@@ -9,7 +9,9 @@
 
 namespace nimbrax::cli {
 
-int RunFind(const CommandContext& context, int rounds, OutputFormat format);
+// With `expect`, the find ends as soon as that many devices answered.
+int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t> expect,
+            OutputFormat format);
 
 struct WriteOptions {
     protocol::MacAddress mac{};

@@ -10,6 +10,13 @@ namespace nimbrax::cli {
 
 using namespace protocol;
 
+namespace {
+
+// Short enough to add nothing a person or a script would notice to a find.
+constexpr std::chrono::milliseconds kLookInterval{5};
+
+} // namespace
+
 DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
     : m_family(family)
     , m_progress(std::move(progress)) {}
@@ -37,20 +44,57 @@ std::optional<std::string> DeviceSearch::AddAdapter(const AdapterPick& adapter) 
     return std::nullopt;
 }
 
-std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds) {
+std::uint64_t DeviceSearch::KeyOf(std::size_t adapter, ByteView record) const {
+    // The same device heard on two adapters is listed for each.
+    std::uint64_t key = adapter;
+    for (Byte b : record.subspan(Traits(m_family).keyOffset, 6)) {
+        key = key << 8 | b;
+    }
+    return key;
+}
+
+void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices, Known& known) {
+    for (std::size_t a = 0; a < m_adapters.size(); ++a) {
+        Adapter& adapter = m_adapters[a];
+        const discovery::DeviceTable& table = adapter.engine->Table(m_family);
+        const std::size_t count = table.count();
+        for (; adapter.merged < count; ++adapter.merged) {
+            const ByteView record = table.record(adapter.merged);
+            if (known.try_emplace(KeyOf(a, record), devices.size()).second) {
+                devices.push_back(
+                    {adapter.pick.address,
+                     m_family,
+                     {record.begin(), record.end()},
+                     table.origin(adapter.merged).value_or(discovery::ReplyOrigin{})});
+            }
+        }
+    }
+}
+
+void DeviceSearch::MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const {
+    for (std::size_t a = 0; a < m_adapters.size(); ++a) {
+        const discovery::DeviceTable& table = m_adapters[a].engine->Table(m_family);
+        // Only merged slots: a reply stored after the last look is not listed yet.
+        for (std::size_t i = 0; i < m_adapters[a].merged; ++i) {
+            if (table.conflicted(i)) {
+                devices[known.at(KeyOf(a, table.record(i)))].conflict = true;
+            }
+        }
+    }
+}
+
+std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds,
+                                            std::optional<std::size_t> expect) {
+    using Clock = std::chrono::steady_clock;
     std::vector<FoundDevice> devices;
+    Known known;
     m_lostReplies = 0;
+    m_tableOverflowed = false;
     m_sendFailures.clear();
-    const std::size_t keyOffset = Traits(m_family).keyOffset;
-    auto known = [&](const std::string& adapter, ByteView record) {
-        return std::find_if(devices.begin(), devices.end(), [&](const FoundDevice& d) {
-            return d.adapter == adapter &&
-                   std::equal(d.record.begin() + static_cast<long>(keyOffset),
-                              d.record.begin() + static_cast<long>(keyOffset + 6),
-                              record.begin() + static_cast<long>(keyOffset));
-        });
+    const auto enough = [&] {
+        return expect && devices.size() >= *expect;
     };
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < rounds && !enough(); ++round) {
         for (Adapter& adapter : m_adapters) {
             m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
                        adapter.pick.address);
@@ -62,24 +106,22 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
             if (!sent && !noted) {
                 m_sendFailures.push_back({adapter.pick, sent});
             }
+            adapter.merged = 0;
         }
-        std::this_thread::sleep_for(wait);
+        // Collected while they arrive, so that a find can end as soon as enough answered.
+        const auto end = Clock::now() + wait;
+        for (;;) {
+            MergeNew(devices, known);
+            const auto now = Clock::now();
+            if (enough() || now >= end) {
+                break;
+            }
+            std::this_thread::sleep_for(std::min<Clock::duration>(kLookInterval, end - now));
+        }
+        MarkConflicts(devices, known);
         for (Adapter& adapter : m_adapters) {
             m_lostReplies += adapter.engine->LostReplies(m_family);
-            const discovery::DeviceTable& table = adapter.engine->Table(m_family);
-            const std::size_t count = table.count();
-            for (std::size_t i = 0; i < count; ++i) {
-                const ByteView record = table.record(i);
-                const auto same = known(adapter.pick.address, record);
-                if (same == devices.end()) {
-                    devices.push_back({adapter.pick.address, m_family,
-                                       std::vector<Byte>(record.begin(), record.end()),
-                                       table.origin(i).value_or(discovery::ReplyOrigin{}),
-                                       table.conflicted(i)});
-                } else if (table.conflicted(i)) {
-                    same->conflict = true;
-                }
-            }
+            m_tableOverflowed = m_tableOverflowed || adapter.engine->Table(m_family).overflowed();
         }
     }
     return devices;

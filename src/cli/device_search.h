@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace nimbrax::cli {
@@ -31,10 +32,13 @@ public:
 
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
     // by MAC (per adapter), keeping the first reply of each and noting when another, different
-    // one came for the same MAC.
-    std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds);
+    // one came for the same MAC. Stops as soon as `expect` devices answered, when it is given.
+    std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds,
+                                  std::optional<std::size_t> expect = std::nullopt);
     // Replies the adapters' receive queues could not hold during the last Find, every round.
     std::uint64_t lostReplies() const { return m_lostReplies; }
+    // During the last Find more devices answered on an adapter than its table holds.
+    bool tableOverflowed() const { return m_tableOverflowed; }
     // The adapters whose find command could not leave during the last Find: what they list is
     // no answer from the LAN.
     const std::vector<FindSendFailure>& sendFailures() const { return m_sendFailures; }
@@ -52,13 +56,24 @@ private:
     struct Adapter {
         AdapterPick pick;
         std::unique_ptr<discovery::DiscoveryEngine> engine;
+        std::size_t merged = 0; // records of the running find already looked at
     };
+
+    // Devices found so far by adapter and MAC key, to their index in the list.
+    using Known = std::unordered_map<std::uint64_t, std::size_t>;
+
+    // Adds the records stored since the last look, skipping devices already found.
+    void MergeNew(std::vector<FoundDevice>& devices, Known& known);
+    // Marks the devices for which another, different reply came during the round.
+    void MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const;
+    std::uint64_t KeyOf(std::size_t adapter, protocol::ByteView record) const;
 
     protocol::DeviceFamily m_family;
     Progress m_progress;
     std::vector<Adapter> m_adapters;
     std::uint64_t m_lostReplies = 0;
     std::vector<FindSendFailure> m_sendFailures;
+    bool m_tableOverflowed = false;
     std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
 };
 

@@ -1,18 +1,22 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/find_hint.h"
+#include "discovery/device_table.h"
 #include "protocol/display_format.h"
 
 namespace nimbrax::cli {
 
-int RunFind(const CommandContext& context, int rounds, OutputFormat format) {
+using protocol::Traits;
+
+int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t> expect,
+            OutputFormat format) {
     auto opened = OpenSearch(context);
     if (const int* code = std::get_if<int>(&opened)) {
         return *code;
     }
     const auto before = diagnosis::ReadKernelCounters();
     DeviceSearch& search = std::get<DeviceSearch>(opened);
-    const auto devices = search.Find(context.wait, rounds);
+    const auto devices = search.Find(context.wait, rounds, expect);
     const auto after = diagnosis::ReadKernelCounters();
     // A find that did not leave heard nothing: that is no "no devices answered".
     const bool unsent = ReportSendFailures(context, search);
@@ -23,9 +27,17 @@ int RunFind(const CommandContext& context, int rounds, OutputFormat format) {
         if (device.conflict) {
             context.err << "warning: more than one host answers for "
                         << protocol::FormatMacUpper(protocol::ReadArray<6>(
-                               device.record, {protocol::Traits(device.family).keyOffset, 6}))
+                               device.record, {Traits(device.family).keyOffset, 6}))
                         << " with different settings; the list shows the first answer\n";
         }
+    }
+    if (search.tableOverflowed()) {
+        context.err << "warning: more " << Traits(context.family).key
+                    << " devices answered than a find can hold (" << discovery::kMaxDevicesPerFamily
+                    << " per adapter); those beyond are not listed\n";
+    }
+    if (expect && devices.size() < *expect) {
+        context.err << "expected " << *expect << " devices, " << devices.size() << " answered\n";
     }
     if (unsent) {
         return kExitFailure;

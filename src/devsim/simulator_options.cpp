@@ -1,5 +1,6 @@
 #include "devsim/simulator_options.h"
 
+#include "devsim/device_defaults.h"
 #include "resources/project_info.h"
 
 #include <CLI/CLI.hpp>
@@ -72,6 +73,12 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     }
     if (families->empty() && options.recordsPath.empty()) {
         std::cerr << "give --family or --records: there is nothing to simulate\n";
+        return {std::nullopt, 2};
+    }
+    if (options.firstIndex > kDeterministicDevices ||
+        options.count > kDeterministicDevices - options.firstIndex) {
+        std::cerr << "--first-index and --count: deterministic devices go from 0 to "
+                  << kDeterministicDevices - 1 << " (their MACs would repeat beyond)\n";
         return {std::nullopt, 2};
     }
     options.families = *families;

@@ -2,6 +2,7 @@
 
 #include "diagnosis/finding.h"
 #include "diagnosis/kernel_counters.h"
+#include "discovery/discovery_engine.h"
 #include "protocol/device_family.h"
 
 #include <cstddef>
@@ -41,7 +42,7 @@ struct ReceiveQueueLimits {
 };
 
 // The queue size the family sockets ask for.
-inline constexpr long long kWantedReceiveBuffer = 4 << 20;
+inline constexpr long long kWantedReceiveBuffer = discovery::kWantedReceiveQueueBytes;
 
 ReceiveQueueLimits ReadReceiveQueueLimits();
 

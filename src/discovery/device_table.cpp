@@ -1,84 +1,141 @@
 #include "discovery/device_table.h"
 
+#include "discovery/reply_fingerprint.h"
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace nimbrax::discovery {
 
 using protocol::Byte;
 using protocol::ByteView;
 
-DeviceTable::DeviceTable(protocol::DeviceFamily family)
-    : DeviceTable(protocol::Traits(family).receiveLength, protocol::Traits(family).keyOffset,
-                  protocol::Traits(family).tableSlots, protocol::Traits(family).maxRecords) {}
+namespace {
 
-DeviceTable::DeviceTable(std::size_t recordSize, std::size_t keyOffset, std::size_t slots,
-                         std::size_t maxRecords)
+// 256 slots: a 334-byte family grows by 85 kB at a time.
+constexpr std::size_t kChunkSlots = 256;
+constexpr std::size_t kKeySize = 6;
+
+std::uint64_t NextContents() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t KeyOf(ByteView key) {
+    std::uint64_t value = 0;
+    for (Byte b : key) {
+        value = value << 8 | b;
+    }
+    return value;
+}
+
+} // namespace
+
+DeviceTable::DeviceTable(protocol::DeviceFamily family)
+    : DeviceTable(protocol::Traits(family).receiveLength, protocol::Traits(family).keyOffset) {}
+
+DeviceTable::DeviceTable(std::size_t recordSize, std::size_t keyOffset, std::size_t maxRecords)
     : m_recordSize(recordSize)
     , m_keyOffset(keyOffset)
-    , m_slots(slots)
-    , m_maxRecords(std::min(maxRecords, slots))
-    , m_records(std::make_unique<Byte[]>(recordSize * slots))
-    , m_origins(std::make_unique<ReplyOrigin[]>(slots))
-    , m_conflicts(std::make_unique<std::atomic<bool>[]>(slots)) {}
+    , m_maxRecords(maxRecords)
+    , m_chunks((maxRecords + kChunkSlots - 1) / kChunkSlots)
+    , m_contents(NextContents()) {}
+
+DeviceTable::~DeviceTable() = default;
+
+Byte* DeviceTable::Slot(std::size_t index) const {
+    return m_chunks[index / kChunkSlots].records.get() + (index % kChunkSlots) * m_recordSize;
+}
 
 ByteView DeviceTable::record(std::size_t index) const {
     if (index >= count()) {
         return {};
     }
-    return {m_records.get() + index * m_recordSize, m_recordSize};
+    return {Slot(index), m_recordSize};
 }
 
 std::optional<ReplyOrigin> DeviceTable::origin(std::size_t index) const {
     if (index >= count()) {
         return std::nullopt;
     }
-    return m_origins[index];
+    return m_chunks[index / kChunkSlots].origins[index % kChunkSlots];
 }
 
 bool DeviceTable::conflicted(std::size_t index) const {
-    return index < count() && m_conflicts[index].load(std::memory_order_acquire);
+    return index < count() && m_chunks[index / kChunkSlots].conflicts[index % kChunkSlots].load(
+                                  std::memory_order_acquire);
 }
 
 std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
     if (index >= count()) {
         return {};
     }
-    return {m_records.get() + index * m_recordSize, m_recordSize};
+    const auto at = std::lower_bound(m_rewritable.begin(), m_rewritable.end(), index);
+    if (at == m_rewritable.end() || *at != index) {
+        m_rewritable.insert(at, index);
+    }
+    return {Slot(index), m_recordSize};
 }
 
 StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
-    constexpr std::size_t kKeySize = 6;
     if (reply.size() != m_recordSize) {
         return StoreOutcome::Rejected;
     }
-    const ByteView key = reply.subspan(m_keyOffset, kKeySize);
+    const std::uint64_t key = KeyOf(reply.subspan(m_keyOffset, kKeySize));
+    if (const auto known = m_keys.find(key); known != m_keys.end()) {
+        const auto [slot, fingerprint] = known->second;
+        if (ReplyFingerprint(reply) != fingerprint) {
+            m_chunks[slot / kChunkSlots].conflicts[slot % kChunkSlots].store(
+                true, std::memory_order_release);
+        }
+        return StoreOutcome::Duplicate;
+    }
     // Only this thread raises the count, so a relaxed load sees its own latest value.
     const std::size_t stored = m_count.load(std::memory_order_relaxed);
-    for (std::size_t i = 0; i < stored; ++i) {
-        const Byte* slot = m_records.get() + i * m_recordSize;
-        if (std::equal(key.begin(), key.end(), slot + m_keyOffset)) {
-            if (!std::equal(reply.begin(), reply.end(), slot)) {
-                m_conflicts[i].store(true, std::memory_order_release);
-            }
-            return StoreOutcome::Duplicate;
-        }
-    }
     if (stored >= m_maxRecords) {
+        m_overflowed.store(true, std::memory_order_release);
         return StoreOutcome::Full;
     }
-    std::memcpy(m_records.get() + stored * m_recordSize, reply.data(), m_recordSize);
-    m_origins[stored] = origin;
+    Chunk& chunk = m_chunks[stored / kChunkSlots];
+    if (!chunk.records) {
+        // Published to readers by the count's release below, like the slot itself.
+        chunk.records.reset(new (std::nothrow) Byte[kChunkSlots * m_recordSize]);
+        chunk.origins.reset(new (std::nothrow) ReplyOrigin[kChunkSlots]);
+        chunk.conflicts.reset(new (std::nothrow) std::atomic<bool>[kChunkSlots]);
+        if (!chunk.records || !chunk.origins || !chunk.conflicts) {
+            chunk = {};
+            m_overflowed.store(true, std::memory_order_release);
+            return StoreOutcome::Full;
+        }
+    }
+    try {
+        m_keys.emplace(key, Seen{stored, ReplyFingerprint(reply)});
+    } catch (const std::bad_alloc&) {
+        m_overflowed.store(true, std::memory_order_release);
+        return StoreOutcome::Full;
+    }
+    std::memcpy(Slot(stored), reply.data(), m_recordSize);
+    chunk.origins[stored % kChunkSlots] = origin;
     m_count.store(stored + 1, std::memory_order_release);
     return StoreOutcome::Stored;
 }
 
 void DeviceTable::Clear() {
-    std::fill_n(m_records.get(), m_recordSize * m_slots, Byte{0});
-    std::fill_n(m_origins.get(), m_slots, ReplyOrigin{});
-    for (std::size_t i = 0; i < m_slots; ++i) {
-        m_conflicts[i].store(false, std::memory_order_relaxed);
+    const std::size_t stored = m_count.load(std::memory_order_relaxed);
+    for (std::size_t first = 0; first < stored; first += kChunkSlots) {
+        const Chunk& chunk = m_chunks[first / kChunkSlots];
+        const std::size_t slots = std::min(kChunkSlots, stored - first);
+        std::fill_n(chunk.records.get(), slots * m_recordSize, Byte{0});
+        std::fill_n(chunk.origins.get(), slots, ReplyOrigin{});
+        for (std::size_t i = 0; i < slots; ++i) {
+            chunk.conflicts[i].store(false, std::memory_order_relaxed);
+        }
     }
+    m_keys.clear();
+    m_rewritable.clear();
+    m_overflowed.store(false, std::memory_order_release);
+    m_contents = NextContents();
     m_count.store(0, std::memory_order_release);
 }
 

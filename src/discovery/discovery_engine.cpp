@@ -33,8 +33,6 @@ std::vector<platform::SendVia> EveryBroadcastInterface() {
     return interfaces;
 }
 
-constexpr int kReceiveBufferBytes = 4 << 20;
-
 SendResult SendOutcomeOf(int error) {
     return error == 0 ? SendResult{SendResult::Outcome::Sent}
                       : SendResult{SendResult::Outcome::SendFailed, error};
@@ -107,9 +105,9 @@ bool DiscoveryEngine::BindFamily(FamilyState& state, std::uint16_t port,
     }
     // Each reply remembers its interface, so that commands for its device leave there only.
     state.socket.ReportArrival();
-    // Hundreds of devices answer a find within milliseconds; the default queue holds about
+    // Thousands of devices answer a find within milliseconds; the default queue holds about
     // 160 replies, so the rest would be dropped before the receiver runs. Best effort.
-    state.receiveQueueBytes = state.socket.GrowReceiveBuffer(kReceiveBufferBytes);
+    state.receiveQueueBytes = state.socket.GrowReceiveBuffer(kWantedReceiveQueueBytes);
     state.bound = true;
     if (interfaceIndex) {
         state.via = platform::SendVia{*interfaceIndex, address};

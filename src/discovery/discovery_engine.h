@@ -20,6 +20,11 @@
 
 namespace nimbrax::discovery {
 
+// The receive queue each family socket asks for (the kernel books twice it): a burst of 5,000
+// of the longest replies, at the few kilobytes a network card books for each, waits there
+// while the receiver catches up.
+inline constexpr int kWantedReceiveQueueBytes = 8 << 20;
+
 // The family sockets, receivers and device tables of one adapter. Every method runs on the
 // owner's thread; only the receivers run elsewhere, and they reach the owner through the
 // notification callback. Several engines may live at once, each on its own adapter.

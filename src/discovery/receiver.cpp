@@ -5,6 +5,7 @@
 #include "protocol/datagram_classifier.h"
 
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace nimbrax::discovery {
@@ -87,9 +88,16 @@ void Receiver::Handle(const platform::ReceivedDatagram& datagram) {
 }
 
 void Receiver::StoreReply(protocol::ByteView reply, const ReplyOrigin& origin) {
-    if (m_table.Store(reply, origin) == StoreOutcome::Duplicate) {
+    const StoreOutcome outcome = m_table.Store(reply, origin);
+    if (outcome == StoreOutcome::Duplicate) {
         return;
     }
+    if (outcome == StoreOutcome::Full && !m_saidFull) {
+        m_saidFull = true;
+        platform::WriteDebugLine(std::string(LinesOf(m_family).tableFull) +
+                                 std::to_string(m_table.count()));
+    }
+    // A device the full table cannot hold is announced too: the owner may say so.
     m_notify(m_family, kFindReplyArrived);
 }
 

@@ -41,6 +41,7 @@ private:
     std::vector<protocol::Byte> m_buffer;
     platform::WakeEvent m_wake;
     std::atomic<bool> m_running{false};
+    bool m_saidFull = false; // this thread's
     std::thread m_thread;
 };
 

@@ -10,13 +10,17 @@ using protocol::AckKind;
 // The UB Quin receiver names itself "UBQuin" in its exit line only.
 constexpr std::array<ReceiverLines, 4> kLines{{
     {"HHHHH DetectorRecvThread exit..............",
-     "HHHHH DetectorRecvThread recv G message .............."},
+     "HHHHH DetectorRecvThread recv G message ..............",
+     "HHHHH DetectorRecvThread table full, further devices not stored.............. "},
     {"HHHHH DetectorRecvThreadUB exit..............",
-     "HHHHH DetectorRecvThreadUB recv find message .............."},
+     "HHHHH DetectorRecvThreadUB recv find message ..............",
+     "HHHHH DetectorRecvThreadUB table full, further devices not stored.............. "},
     {"HHHHH DetectorRecvThreadUB3 exit..............",
-     "HHHHH DetectorRecvThreadUB3 recv find message .............."},
+     "HHHHH DetectorRecvThreadUB3 recv find message ..............",
+     "HHHHH DetectorRecvThreadUB3 table full, further devices not stored.............. "},
     {"HHHHH DetectorRecvThreadUBQuin exit..............",
-     "HHHHH DetectorRecvThreadQuin recv find message .............."},
+     "HHHHH DetectorRecvThreadQuin recv find message ..............",
+     "HHHHH DetectorRecvThreadQuin table full, further devices not stored.............. "},
 }};
 
 struct AckLine {

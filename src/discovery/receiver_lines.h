@@ -11,6 +11,8 @@ namespace nimbrax::discovery {
 struct ReceiverLines {
     std::string_view exit;
     std::string_view findReply;
+    // Once per find, followed by the number stored: a device answered that the table cannot hold.
+    std::string_view tableFull;
 };
 
 const ReceiverLines& LinesOf(protocol::DeviceFamily family);

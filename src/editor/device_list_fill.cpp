@@ -7,22 +7,54 @@
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
-namespace nimbrax::editor {
+#include <algorithm>
 
-void FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
+namespace nimbrax::editor {
+namespace {
+
+QStringList RowTexts(protocol::DeviceFamily family, const discovery::DeviceTable& table,
+                     std::size_t index) {
+    const std::vector<std::string> texts = DeviceListRow(family, table.record(index), index);
+    QStringList row;
+    row.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+        row << ui::FromUtf8(text);
+    }
+    return row;
+}
+
+std::vector<QStringList> RowsOf(protocol::DeviceFamily family, const discovery::DeviceTable& table,
+                                std::size_t first, std::size_t end) {
+    std::vector<QStringList> rows;
+    rows.reserve(end - first);
+    for (std::size_t i = first; i < end; ++i) {
+        rows.push_back(RowTexts(family, table, i));
+    }
+    return rows;
+}
+
+} // namespace
+
+bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
                     const discovery::DeviceTable& table) {
+    ui::DeviceListView* list = window.deviceList(ids::kDeviceList);
     // The receiver may store more meanwhile; those come with its next notification.
     const std::size_t count = table.count();
-    std::vector<QStringList> rows;
-    rows.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        QStringList row;
-        for (const std::string& text : DeviceListRow(family, table.record(i), i)) {
-            row << ui::FromUtf8(text);
-        }
-        rows.push_back(std::move(row));
+    const auto listed = static_cast<std::size_t>(list->rowCount());
+    // Contents differ between tables, so rows of another family never pass for these.
+    if (list->rowsSource() != table.contents() || listed > count) {
+        const std::size_t end = std::min(count, kRowsPerFill);
+        list->setRows(RowsOf(family, table, 0, end), table.contents());
+        return end == count;
     }
-    window.deviceList(ids::kDeviceList)->setRows(std::move(rows));
+    for (std::size_t index : table.rewritable()) {
+        if (index < listed) {
+            list->replaceRow(static_cast<int>(index), RowTexts(family, table, index));
+        }
+    }
+    const std::size_t end = std::min(count, listed + kRowsPerFill);
+    list->appendRows(RowsOf(family, table, listed, end));
+    return end == count;
 }
 
 } // namespace nimbrax::editor

@@ -2,6 +2,8 @@
 
 #include "protocol/device_family.h"
 
+#include <cstddef>
+
 namespace nimbrax::discovery {
 class DeviceTable;
 }
@@ -11,9 +13,13 @@ class TemplateDialog;
 
 namespace nimbrax::editor {
 
-// Rebuilds the device list from the family's table as it stands: row i shows record i. The
-// selection is gone afterwards.
-void FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
+// Brings the device list up to the family's table as it stands: row i shows record i. Rows
+// already listed from the same table stay and only new records are added (and records
+// rewritten since are shown anew); a list made from anything else is rebuilt. The selection is
+// gone afterwards. One fill lists at most kRowsPerFill new rows, so that a burst of thousands
+// never holds the window for long: false when records are left for another fill.
+inline constexpr std::size_t kRowsPerFill = 1000;
+bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
                     const discovery::DeviceTable& table);
 
 } // namespace nimbrax::editor

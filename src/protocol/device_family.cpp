@@ -7,9 +7,6 @@
 namespace nimbrax::protocol {
 namespace {
 
-constexpr std::size_t kTableSlots = 512;
-constexpr std::size_t kMaxRecords = 511;
-
 constexpr std::array<FamilyTraits, 4> kTraits{{
     {.family = DeviceFamily::Server,
      .key = "server",
@@ -17,8 +14,6 @@ constexpr std::array<FamilyTraits, 4> kTraits{{
      .commandLength = server_layout::kCommandSize,
      .receiveLength = server_layout::kRecordSize,
      .recordType = RecordType::Server,
-     .tableSlots = kTableSlots,
-     .maxRecords = kMaxRecords,
      .keyOffset = server_layout::kMac.offset},
     {.family = DeviceFamily::UB,
      .key = "ub",
@@ -26,8 +21,6 @@ constexpr std::array<FamilyTraits, 4> kTraits{{
      .commandLength = ub_layout::kPacketSize,
      .receiveLength = ub_layout::kPacketSize,
      .recordType = RecordType::Ub,
-     .tableSlots = kTableSlots,
-     .maxRecords = kMaxRecords,
      .keyOffset = ub_layout::kMac.offset},
     {.family = DeviceFamily::UB3,
      .key = "ub3",
@@ -35,8 +28,6 @@ constexpr std::array<FamilyTraits, 4> kTraits{{
      .commandLength = ub334_layout::kPacketSize,
      .receiveLength = ub334_layout::kPacketSize,
      .recordType = RecordType::Ub334,
-     .tableSlots = kTableSlots,
-     .maxRecords = kMaxRecords,
      .keyOffset = ub_layout::kMac.offset},
     {.family = DeviceFamily::UBQuin,
      .key = "quin",
@@ -44,8 +35,6 @@ constexpr std::array<FamilyTraits, 4> kTraits{{
      .commandLength = ub334_layout::kPacketSize,
      .receiveLength = ub334_layout::kPacketSize,
      .recordType = RecordType::Ub334,
-     .tableSlots = kTableSlots,
-     .maxRecords = kMaxRecords,
      .keyOffset = ub_layout::kMac.offset},
 }};
 

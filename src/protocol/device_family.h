@@ -25,9 +25,7 @@ struct FamilyTraits {
     std::size_t commandLength; // find and quit datagrams
     std::size_t receiveLength; // receive buffer; longer datagrams are dropped
     RecordType recordType;
-    std::size_t tableSlots; // device table slots
-    std::size_t maxRecords; // records stored at most
-    std::size_t keyOffset;  // six-byte duplicate key (the device MAC) in a find reply
+    std::size_t keyOffset; // six-byte duplicate key (the device MAC) in a find reply
 };
 
 // How long a device is given to take a set or password command before the tool looks at it

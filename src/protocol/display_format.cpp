@@ -2,31 +2,41 @@
 
 #include "protocol/parse_helpers.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace nimbrax::protocol {
 namespace {
 
-std::string FormatMac(const MacAddress& mac, const char* format) {
-    char text[18];
-    std::snprintf(text, sizeof text, format, mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+// Written by hand, not with snprintf: lists format thousands of these at a time.
+std::string FormatMac(const MacAddress& mac, const char* digits) {
+    std::string text(17, ':');
+    for (std::size_t i = 0; i < mac.size(); ++i) {
+        text[3 * i] = digits[mac[i] >> 4];
+        text[3 * i + 1] = digits[mac[i] & 15];
+    }
     return text;
 }
 
 } // namespace
 
 std::string FormatMacUpper(const MacAddress& mac) {
-    return FormatMac(mac, "%02X:%02X:%02X:%02X:%02X:%02X");
+    return FormatMac(mac, "0123456789ABCDEF");
 }
 
 std::string FormatMacLower(const MacAddress& mac) {
-    return FormatMac(mac, "%02x:%02x:%02x:%02x:%02x:%02x");
+    return FormatMac(mac, "0123456789abcdef");
 }
 
 std::string FormatIpv4(const Ipv4Address& ip) {
     char text[16];
-    std::snprintf(text, sizeof text, "%d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
-    return text;
+    char* end = text;
+    for (std::size_t i = 0; i < ip.size(); ++i) {
+        if (i > 0) {
+            *end++ = '.';
+        }
+        end = std::to_chars(end, text + sizeof text, ip[i]).ptr;
+    }
+    return {text, end};
 }
 
 std::string FormatHex(ByteView bytes) {

@@ -1,5 +1,8 @@
 #include "ui/device_list_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace nimbrax::ui {
 
 void DeviceListModel::setHeaders(QStringList headers) {
@@ -12,6 +15,25 @@ void DeviceListModel::setRows(std::vector<QStringList> rows) {
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
+}
+
+void DeviceListModel::appendRows(std::vector<QStringList> rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
+                  std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
+void DeviceListModel::replaceRow(int row, QStringList texts) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    m_rows[static_cast<std::size_t>(row)] = std::move(texts);
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
 }
 
 QString DeviceListModel::text(int row, int column) const {

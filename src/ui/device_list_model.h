@@ -6,8 +6,8 @@
 
 namespace nimbrax::ui {
 
-// Rows of texts under column headers. Rows are replaced whole: one reset instead of one
-// insertion per row keeps hundreds of rows cheap.
+// Rows of texts under column headers. Rows are replaced whole (one reset) or added after the
+// last in one insertion, so thousands of rows stay cheap.
 class DeviceListModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -16,6 +16,8 @@ public:
 
     void setHeaders(QStringList headers);
     void setRows(std::vector<QStringList> rows);
+    void appendRows(std::vector<QStringList> rows);
+    void replaceRow(int row, QStringList texts);
     // The empty text for a cell that the row does not fill.
     QString text(int row, int column) const;
 

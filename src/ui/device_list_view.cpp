@@ -57,6 +57,7 @@ void DeviceListView::setColumns(const std::vector<ListColumn>& columns) {
         headers << column.header;
     }
     m_model.setHeaders(std::move(headers));
+    m_rowsSource = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         setColumnWidth(static_cast<int>(i), columns[i].width);
     }
@@ -70,8 +71,24 @@ QString DeviceListView::columnHeader(int column) const {
     return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
-void DeviceListView::setRows(std::vector<QStringList> rows) {
+void DeviceListView::setRows(std::vector<QStringList> rows, std::uint64_t source) {
     m_model.setRows(std::move(rows));
+    m_rowsSource = source;
+}
+
+void DeviceListView::appendRows(std::vector<QStringList> rows) {
+    clearSelectionSilently();
+    m_model.appendRows(std::move(rows));
+}
+
+void DeviceListView::replaceRow(int row, QStringList texts) {
+    m_model.replaceRow(row, std::move(texts));
+}
+
+void DeviceListView::clearSelectionSilently() {
+    // A reset, unlike clear(), tells no one: as a rebuild leaves the list, without the cost.
+    selectionModel()->reset();
+    viewport()->update();
 }
 
 void DeviceListView::clearRows() {

@@ -3,6 +3,7 @@
 #include "ui/device_list_model.h"
 
 #include <QTableView>
+#include <cstdint>
 #include <vector>
 
 namespace nimbrax::ui {
@@ -25,8 +26,16 @@ public:
     QString columnHeader(int column) const;
 
     // Replaces every row in one step; the selection is cleared without a notification.
-    void setRows(std::vector<QStringList> rows);
+    // `source` names what the rows were made from, for the caller to tell later.
+    void setRows(std::vector<QStringList> rows, std::uint64_t source = 0);
+    // Adds rows after the last; the rows listed keep their place, and the selection is cleared
+    // without a notification, as by setRows.
+    void appendRows(std::vector<QStringList> rows);
+    // New texts for a listed row, in place.
+    void replaceRow(int row, QStringList texts);
     void clearRows();
+    // What the rows were made from, as setRows was told; 0 after clearRows or new columns.
+    std::uint64_t rowsSource() const { return m_rowsSource; }
     int rowCount() const;
     QString itemText(int row, int column) const;
 
@@ -44,8 +53,10 @@ signals:
 
 private:
     void fitRowHeightToFont();
+    void clearSelectionSilently();
 
     DeviceListModel m_model;
+    std::uint64_t m_rowsSource = 0;
 };
 
 } // namespace nimbrax::ui

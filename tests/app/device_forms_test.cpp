@@ -22,6 +22,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -146,6 +147,7 @@ class DeviceFormsTest : public QObject {
 private slots:
     void serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend();
     void ubFormShowsTheStoredDevice();
+    void aListFillAddsWhatIsNewAndRebuildsAListOfOtherContents();
     void ioSaveAsksThePasswordBeforeItChecksTheForm_data();
     void ioSaveAsksThePasswordBeforeItChecksTheForm();
     void aSentCommandHoldsSaveAndListForFiveSeconds();
@@ -254,6 +256,43 @@ void DeviceFormsTest::ubFormShowsTheStoredDevice() {
     QVERIFY(Checked(*window, ids::kServerMode));
     QCOMPARE(window->controlText(ids::kRelayAddressLabel), QStringLiteral("서버주소"));
     QVERIFY(!window->isControlEnabled(ids::kRelayAddress));
+}
+
+void DeviceFormsTest::aListFillAddsWhatIsNewAndRebuildsAListOfOtherContents() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    WindowHarness harness;
+    const auto window = OpenListing(harness, ub, {UbReply(1), UbReply(2)});
+    QVERIFY(window);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    discovery::DeviceTable& table = window->engine().Table(ub);
+    QSignalSpy rebuilt(list->model(), &QAbstractItemModel::modelReset);
+    const auto names = [&] {
+        QStringList shown;
+        for (int row = 0; row < list->rowCount(); ++row) {
+            shown << list->itemText(row, 0) + QLatin1Char(' ') + list->itemText(row, 1);
+        }
+        return shown;
+    };
+
+    QCOMPARE(table.Store(UbReply(3)), discovery::StoreOutcome::Stored);
+    editor::FillDeviceList(*window, ub, table);
+    QCOMPARE(names(), (QStringList{"1 unit-1", "2 unit-2", "3 unit-3"}));
+    QCOMPARE(rebuilt.count(), 0);
+
+    // Rows of another table are made anew, and so are this table's once a find emptied it.
+    discovery::DeviceTable other(ub);
+    QCOMPARE(other.Store(UbReply(9)), discovery::StoreOutcome::Stored);
+    editor::FillDeviceList(*window, ub, other);
+    QCOMPARE(names(), QStringList{"1 unit-9"});
+    editor::FillDeviceList(*window, ub, table);
+    QCOMPARE(list->rowCount(), 3);
+    table.Clear();
+    for (Byte last = 5; last <= 8; ++last) {
+        QCOMPARE(table.Store(UbReply(last)), discovery::StoreOutcome::Stored);
+    }
+    editor::FillDeviceList(*window, ub, table);
+    QCOMPARE(names(), (QStringList{"1 unit-5", "2 unit-6", "3 unit-7", "4 unit-8"}));
+    QCOMPARE(rebuilt.count(), 3);
 }
 
 void DeviceFormsTest::ioSaveAsksThePasswordBeforeItChecksTheForm_data() {

@@ -209,7 +209,7 @@ private slots:
     void everyAddressAdapterBindsEveryInterface();
     void ofTwoAdaptersWithOneAddressThePickedOneIsBound();
     void aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly();
-    void aBurstOfRepliesEndsWithTheFullTable();
+    void twoThousandDevicesAreAllListedInTableOrder();
     void serverAcknowledgementFindsAgain();
     void strayAcknowledgementsCauseNoFind();
     void clicksWhileTheAcknowledgementPathRunsDoNothing();
@@ -413,20 +413,28 @@ void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfac
                               kDeadlineMs);
 }
 
-void WindowLanTest::aBurstOfRepliesEndsWithTheFullTable() {
-    // More devices than the table holds, answering at once.
-    const auto devices =
-        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "520"});
+void WindowLanTest::twoThousandDevicesAreAllListedInTableOrder() {
+    // Answering over a second, as a plant's devices do.
+    const auto devices = StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1,
+                                     {"--family", "ub", "--count", "2000", "--jitter", "1000"});
     QVERIFY(devices);
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
     window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
 
-    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 511, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2000, kDeadlineMs);
+    QCOMPARE(ListedMacs(*window, DeviceFamily::UB), SimulatedMacs(DeviceFamily::UB, 0, 2000));
+    // Row i shows table entry i, numbered from 1, however many fills it took.
     const ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
-    QCOMPARE(list->itemText(510, 0), QStringLiteral("511"));
-    QCOMPARE(ListedMacs(*window, DeviceFamily::UB).size(), std::size_t{511});
+    const discovery::DeviceTable& table = window->engine().Table(DeviceFamily::UB);
+    for (int row = 0; row < 2000; row += 199) {
+        QCOMPARE(list->itemText(row, 0), QString::number(row + 1));
+        const auto mac = protocol::ReadArray<6>(table.record(static_cast<std::size_t>(row)),
+                                                {Traits(DeviceFamily::UB).keyOffset, 6});
+        QCOMPARE(list->itemText(row, 2).toStdString(), protocol::FormatMacLower(mac));
+    }
+    QVERIFY(!table.overflowed());
 }
 
 void WindowLanTest::serverAcknowledgementFindsAgain() {

@@ -66,6 +66,34 @@ TEST_F(CliLanTest, AllAdaptersTagsEachDeviceWithItsAdapter) {
                                                   {Mac(DeviceFamily::UB, 11), m_bed.toolIp2}}));
 }
 
+TEST_F(CliLanTest, TwoThousandDevicesAreAllListedAndExpectEndsTheFindOnceTheyAnswered) {
+    // Answering over a second, as a plant's devices do.
+    StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1,
+                {"--family", "ub", "--count", "2000", "--jitter", "1000"});
+    // A wait no test would sit out: only --expect ends this find.
+    const auto result = Cli({"find", "--family", "ub", "--adapter", m_bed.toolIf1, "--json",
+                             "--wait", "600000", "--expect", "2000"});
+    ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::set<std::string> listed;
+    for (const auto& device : nlohmann::json::parse(result.out)) {
+        listed.insert(device["mac"].get<std::string>());
+    }
+    std::set<std::string> all;
+    for (std::size_t i = 0; i < 2000; ++i) {
+        all.insert(Mac(DeviceFamily::UB, i));
+    }
+    EXPECT_EQ(listed, all);
+
+    // Fewer than expected: the find waits its time and says so.
+    const auto fewer = Cli({"find", "--family", "ub", "--adapter", m_bed.toolIf1, "--csv", "--wait",
+                            "1500", "--expect", "2001"});
+    ASSERT_EQ(fewer.exitCode, kExitOk) << fewer.err;
+    EXPECT_EQ(std::count(fewer.out.begin(), fewer.out.end(), '\n'), 2001) << fewer.err;
+    EXPECT_NE(fewer.err.find("expected 2001 devices, 2000 answered"), std::string::npos)
+        << fewer.err;
+}
+
 TEST_F(CliLanTest, SetIsVerifiedForEveryFamily) {
     const struct {
         DeviceFamily family;

@@ -148,7 +148,7 @@ TEST(FindChecksTest, LostRepliesAreCountedByTheEngineWhereItTells) {
     EXPECT_EQ(engine.summary, "the receive queue overflowed: 7 replies lost");
     const Finding kernel = Queue(CheckFind(UbFind(3, 9, std::nullopt), small));
     EXPECT_EQ(kernel.summary, "the receive queue overflowed: 9 replies lost");
-    EXPECT_EQ(kernel.fixes.front().command, "sudo sysctl -w net.core.rmem_max=4194304");
+    EXPECT_EQ(kernel.fixes.front().command, "sudo sysctl -w net.core.rmem_max=8388608");
     // With the privilege to force the queue there is nothing to raise.
     const Finding forced = Queue(CheckFind(UbFind(3, 9, std::nullopt), {212992, true}));
     EXPECT_TRUE(forced.fixes.empty());

@@ -19,9 +19,10 @@ std::uint64_t ReceiveBufferErrors() {
 }
 
 TEST_F(DoctorLanTest, RepliesLostInAFullReceiveQueueAreCounted) {
-    // About 10,000 replies fill the 4 MiB queue the tool gets; they come 400 ms after the find.
+    // About 19,000 replies fill the queue the tool gets (8 MiB asked for, 16 MiB as the kernel
+    // books it); they come 400 ms after the find.
     const auto& devsim = StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1,
-                                     {"--family", "ub", "--count", "14000", "--delay", "400"});
+                                     {"--family", "ub", "--count", "30000", "--delay", "400"});
     const std::uint64_t before = ReceiveBufferErrors();
     RunningCommand doctor(CliCommand(
         {"doctor", "--adapter", m_bed.toolIf1, "--family", "ub", "--wait", "2000", "--json"}));

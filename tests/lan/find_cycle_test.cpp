@@ -84,19 +84,6 @@ TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndDoesNotNotify) {
     }
 }
 
-TEST_F(LanTest, A512thDeviceIsNotStoredButStillNotifies) {
-    auto engine = MakeEngine(m_bed.toolIp1);
-    // All 512 answer at once: the receive queue must hold a full table's burst.
-    StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub3", "--count", "512"});
-    ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB3));
-    ASSERT_TRUE(Eventually([&] { return m_notes.count(DeviceFamily::UB3, 0) == 512; }));
-    const discovery::DeviceTable& table = engine->Table(DeviceFamily::UB3);
-    EXPECT_EQ(table.count(), 511u);
-    const auto stored = MacsIn(table, DeviceFamily::UB3);
-    EXPECT_EQ(stored.size(), 511u);
-    EXPECT_TRUE(std::ranges::includes(DefaultMacs(DeviceFamily::UB3, 0, 512), stored));
-}
-
 TEST_F(LanTest, AFindDuringABurstOfRepliesIsAnsweredToo) {
     auto engine = MakeEngine(m_bed.toolIp1);
     // The simulator's broadcast replies come back to its own socket: thousands of them at
@@ -108,7 +95,11 @@ TEST_F(LanTest, AFindDuringABurstOfRepliesIsAnsweredToo) {
     ASSERT_TRUE(Eventually([&] { return table.count() > 0; }));
     ASSERT_TRUE(engine->FindDevices(DeviceFamily::UB));
     EXPECT_TRUE(Eventually([&] { return devices.LinesStartingWith("rx ub ").size() == 2; }));
-    ASSERT_TRUE(Eventually([&] { return table.count() == 511; }));
+    // Every device of the burst is stored: the queue holds it, the table grows with it.
+    ASSERT_TRUE(Eventually([&] { return table.count() == 2000; }))
+        << table.count() << " stored, " << engine->LostReplies(DeviceFamily::UB) << " lost";
+    EXPECT_EQ(MacsIn(table, DeviceFamily::UB), DefaultMacs(DeviceFamily::UB, 0, 2000));
+    EXPECT_FALSE(table.overflowed());
 }
 
 TEST_F(LanTest, FindingAgainEndsTheFirstReceiverAndStartsOverWithAnEmptyTable) {

@@ -1,7 +1,9 @@
 #include "devsim/device_defaults.h"
 #include "discovery/engine_lines.h"
+#include "discovery/receiver.h"
 #include "discovery/receiver_lines.h"
 #include "lan/lan_fixture.h"
+#include "platform/adapter_query.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub_protocol.h"
@@ -97,6 +99,36 @@ TEST_F(LanTest, NoQuitFromLoopbackOrTheLanEndsAReceiverOfTheEveryAddressAdapter)
         EXPECT_TRUE(engine->IsReceiverRunning(family));
         EXPECT_EQ(m_debug.count(discovery::LinesOf(family).exit), 0u);
     }
+}
+
+TEST_F(LanTest, AFullTableSaysSoOnceAndEveryDeviceItCannotHoldStillNotifies) {
+    const DeviceFamily family = DeviceFamily::UB3;
+    const std::uint16_t port = Traits(family).port;
+    platform::UdpSocket socket;
+    ASSERT_EQ(socket.Open(), 0);
+    const auto index = platform::InterfaceIndexOf(Ip(m_bed.toolIp1));
+    ASSERT_TRUE(index.has_value());
+    ASSERT_EQ(socket.BindToInterface(*index), 0);
+    ASSERT_EQ(socket.Bind({platform::kAnyAddress, port}), 0);
+    discovery::DeviceTable table(Traits(family).receiveLength, Traits(family).keyOffset, 3);
+    const discovery::Notify notify = m_notes.callback();
+    discovery::Receiver receiver(family, socket, table, notify);
+    ASSERT_TRUE(receiver.isStarted());
+
+    const auto send = [&](std::size_t device) {
+        SendFromLan(m_bed.lan1Ns, m_bed.deviceIp1, devsim::MakeDefaultDevice(family, device).reply,
+                    {Ip(m_bed.toolIp1), port});
+    };
+    // Devices 3 and 4 find the table full; 0 again is a duplicate, 4 again is refused again.
+    for (std::size_t device : {0, 1, 2, 3, 4, 0, 4}) {
+        send(device);
+    }
+    ASSERT_TRUE(Eventually([&] { return m_notes.count(family, 0) == 6; }));
+    EXPECT_EQ(MacsIn(table, family), DefaultMacs(family, 0, 3));
+    EXPECT_TRUE(table.overflowed());
+    const std::string full(discovery::LinesOf(family).tableFull);
+    EXPECT_EQ(m_debug.count(full + "3"), 1u);
+    EXPECT_EQ(m_debug.count(std::string(discovery::LinesOf(family).findReply)), 7u);
 }
 
 TEST_F(LanTest, AcknowledgementsReachTheReceiversAndOnlyTheServerFamilysNotifies) {

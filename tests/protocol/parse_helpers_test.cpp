@@ -1,3 +1,4 @@
+#include "protocol/display_format.h"
 #include "protocol/parse_helpers.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,24 @@ TEST(ParseHelpers, RelayTargetOfNameOrDottedAddress) {
     EXPECT_EQ(RelayTargetOf("relay.example").ip, (Ipv4Address{}));
     EXPECT_EQ(RelayTargetOf("10.0.0.5").ip, (Ipv4Address{10, 0, 0, 5}));
     EXPECT_EQ(RelayTargetOf("10.0.0").ip, (Ipv4Address{}));
+}
+
+TEST(DisplayFormat, AddressesAreWrittenAsTheListAndFormShowThem) {
+    const struct {
+        Ipv4Address ip;
+        std::string text;
+    } ips[] = {{{0, 0, 0, 0}, "0.0.0.0"},
+               {{255, 255, 255, 255}, "255.255.255.255"},
+               {{10, 101, 24, 9}, "10.101.24.9"},
+               {{192, 168, 100, 10}, "192.168.100.10"}};
+    for (const auto& c : ips) {
+        EXPECT_EQ(FormatIpv4(c.ip), c.text);
+        EXPECT_EQ(ParseIpv4(c.text), c.ip);
+    }
+    const MacAddress mac{0x02, 0x4E, 0x58, 0x0A, 0xF0, 0x00};
+    EXPECT_EQ(FormatMacLower(mac), "02:4e:58:0a:f0:00");
+    EXPECT_EQ(FormatMacUpper(mac), "02:4E:58:0A:F0:00");
+    EXPECT_EQ(FormatMacUpper(MacAddress{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), "FF:FF:FF:FF:FF:FF");
 }
 
 } // namespace

@@ -1,33 +1,15 @@
 #pragma once
 
-#include <string>
+#include "support/host_sysctl.h"
 
 namespace nimbrax::testing {
 
-// Sets net.core.rmem_max, which every network namespace shares (it is not per namespace and
-// is written from the host's namespace only), for the life of the object, then puts the old
-// value back. Beds that run at once take turns on a lock; the value to restore is kept in the
-// lock file, so that a run killed midway is mended by the next one. Root only; isValid() is
-// false when the limit could not be set.
-class ReceiveBufferLimit {
+// net.core.rmem_max, the limit of a receive queue asked for without privilege, for the life of
+// the object.
+class ReceiveBufferLimit : public HostSysctl {
 public:
-    ReceiveBufferLimit(std::string hostNetns, long bytes);
-    ~ReceiveBufferLimit();
-    ReceiveBufferLimit(const ReceiveBufferLimit&) = delete;
-    ReceiveBufferLimit& operator=(const ReceiveBufferLimit&) = delete;
-
-    bool isValid() const { return m_valid; }
-
-private:
-    bool WriteLimit(const std::string& text) const;
-
-    std::string m_hostNetns;
-    int m_lock = -1;
-    std::string m_original;
-    bool m_valid = false;
+    ReceiveBufferLimit(std::string hostNetns, long bytes)
+        : HostSysctl(std::move(hostNetns), "rmem_max", bytes) {}
 };
-
-// A number from a /proc/sys file; -1 when it cannot be read.
-long ReadSysctl(const std::string& path);
 
 } // namespace nimbrax::testing

@@ -131,6 +131,42 @@ private slots:
         QCOMPARE(LastRow(changed), 4);
     }
 
+    // Rows added after the last leave the listed ones in place (no reset) and, as a rebuild
+    // does, drop the selection without a notification; a row can be shown anew in place.
+    void appendingKeepsTheRowsAndDropsTheSelectionSilently() {
+        m_list->setRows(NumberedRows(3), 42);
+        QCOMPARE(m_list->rowsSource(), std::uint64_t{42});
+        m_list->selectRow(1);
+        QSignalSpy changed(m_list.get(), &DeviceListView::itemChanged);
+        QSignalSpy reset(m_list->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(m_list->model(), &QAbstractItemModel::rowsInserted);
+        auto more = NumberedRows(5);
+        m_list->appendRows({more.begin() + 3, more.end()});
+        QCOMPARE(m_list->rowCount(), 5);
+        QCOMPARE(m_list->itemText(1, 1), QStringLiteral("device 1"));
+        QCOMPARE(m_list->itemText(4, 0), QStringLiteral("5"));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(m_list->selectedRow(), -1);
+        QVERIFY(!m_list->currentIndex().isValid());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(m_list->rowsSource(), std::uint64_t{42});
+
+        m_list->selectRow(2);
+        m_list->appendRows({});
+        QCOMPARE(m_list->selectedRow(), -1);
+
+        m_list->replaceRow(0, {QStringLiteral("1"), QString()});
+        QCOMPARE(m_list->itemText(0, 1), QString());
+        QCOMPARE(m_list->rowCount(), 5);
+
+        m_list->clearRows();
+        QCOMPARE(m_list->rowsSource(), std::uint64_t{0});
+        m_list->setRows(NumberedRows(1), 7);
+        m_list->setColumns({{QStringLiteral("NO"), 50}});
+        QCOMPARE(m_list->rowsSource(), std::uint64_t{0}); // new columns: the rows are stale
+    }
+
 private:
     std::unique_ptr<DeviceListView> m_list;
 };
