@@ -57,13 +57,11 @@ void DeviceListView::notifySelectionChange(const QItemSelection& selected,
     // that gained it. A row only moved by the sort or the filter is neither.
     const std::set<int> gained = ListedRows(selected, m_proxy);
     const std::set<int> lost = ListedRows(deselected, m_proxy);
-    if (!gained.empty()) {
-        if (gained != lost) {
-            emit itemChanged(*gained.begin());
-        }
-        return;
+    if (!gained.empty() && gained != lost) {
+        emit itemChanged(*gained.begin());
+    } else if (gained.empty() && !lost.empty()) {
+        emit itemChanged(*lost.begin());
     }
-    emit itemChanged(lost.empty() ? selectedRow() : *lost.begin());
 }
 
 void DeviceListView::notifyCurrentChange(const QModelIndex& current) {
