@@ -28,8 +28,8 @@ QString WriteCsvFile(const QString& path, const std::string& csv) {
         return file.errorString();
     }
     const QByteArray bom("\xEF\xBB\xBF");
-    if (file.write(bom) != bom.size() ||
-        file.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size())) {
+    if (file.write(bom) != bom.size() || file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+                                             static_cast<qint64>(csv.size())) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;

@@ -30,8 +30,8 @@
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
-#include "ui/list_values.h"
 #include "ui/dialog_runner.h"
+#include "ui/list_values.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
@@ -580,9 +580,8 @@ void CNimbraxDetectorNewDlg::OnSaveSettings() {
     m_steps.Start([this] {
         // Every adapter at once names no interface: the selected device's does.
         const auto origin = SelectedOrigin();
-        editor::ForgetAdapterNeighbours(m_everyAdapter && origin
-                                            ? protocol::FormatIpv4(origin->localAddress)
-                                            : m_strAdapterIP);
+        editor::ForgetAdapterNeighbours(
+            m_everyAdapter && origin ? protocol::FormatIpv4(origin->localAddress) : m_strAdapterIP);
         m_steps.Then(editor::kNeighbourCacheSettle, [this] {
             editor::SaveSettings(WriteContextOf(), SelectedDeviceIndex(), m_formSnapshot);
         });

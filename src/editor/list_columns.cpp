@@ -39,12 +39,12 @@ std::vector<ui::ListColumn> DeviceListColumns(bool withDeviceType) {
     }
     columns.push_back(Text("Name", withDeviceType ? 140 : 100, ColumnRole::Name, true));
     columns.push_back(Mac("Mac", withDeviceType ? 120 : 140, ColumnRole::DeviceMac));
-    columns.insert(columns.end(), {Address("IP", 110, ColumnRole::DeviceIp, true),
-                                   Address("Netmask", 110), Address("Gateway", 110),
-                                   Number("DHCP", 50), Mac("Mac", 120),
-                                   Address("IP", 110, ColumnRole::None, true),
-                                   Address("Netmask", 110), Address("Gateway", 110),
-                                   Number("DHCP", 50), Address("Adapter", 110, ColumnRole::Adapter)});
+    columns.insert(columns.end(),
+                   {Address("IP", 110, ColumnRole::DeviceIp, true), Address("Netmask", 110),
+                    Address("Gateway", 110), Number("DHCP", 50), Mac("Mac", 120),
+                    Address("IP", 110, ColumnRole::None, true), Address("Netmask", 110),
+                    Address("Gateway", 110), Number("DHCP", 50),
+                    Address("Adapter", 110, ColumnRole::Adapter)});
     return columns;
 }
 

@@ -22,9 +22,9 @@ std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily
             continue;
         }
         const bool known = origin->localAddress != platform::Ipv4{};
-        devices.push_back({known ? protocol::FormatIpv4(origin->localAddress)
-                                 : std::string(adapterIp),
-                           family, table.record(index)});
+        devices.push_back(
+            {known ? protocol::FormatIpv4(origin->localAddress) : std::string(adapterIp), family,
+             table.record(index)});
     }
     return protocol::DevicesCsv(devices);
 }

@@ -220,8 +220,9 @@ QString DeviceListModel::markText(int row) const {
                 continue;
             }
             if (++others <= kNamedClashes) {
-                devices << QStringLiteral("%1 (%2)").arg(text(other, columnOf(ColumnRole::Name)),
-                                                         text(other, columnOf(ColumnRole::DeviceMac)));
+                devices << QStringLiteral("%1 (%2)").arg(
+                    text(other, columnOf(ColumnRole::Name)),
+                    text(other, columnOf(ColumnRole::DeviceMac)));
             }
         }
         if (others > kNamedClashes) {
