@@ -127,8 +127,15 @@ QString DeviceListView::columnHeader(int column) const {
 void DeviceListView::setAdapterColumnShown(bool shown) {
     m_adapterColumnShown = shown;
     const int column = m_model.columnOf(ColumnRole::Adapter);
-    if (column >= 0) {
-        setColumnHidden(column, !shown);
+    if (column < 0) {
+        return;
+    }
+    setColumnHidden(column, !shown);
+    // Shown beside the device's IP, though it is the last column of every row.
+    const int ip = m_model.columnOf(ColumnRole::DeviceIp);
+    QHeaderView* header = horizontalHeader();
+    if (ip >= 0 && header->visualIndex(column) != header->visualIndex(ip) + 1) {
+        header->moveSection(header->visualIndex(column), header->visualIndex(ip) + 1);
     }
 }
 
@@ -202,7 +209,8 @@ QString DeviceListView::selectedRowText() const {
         return {};
     }
     QStringList cells;
-    for (int column = 0; column < m_model.columnCount(); ++column) {
+    for (int place = 0; place < m_model.columnCount(); ++place) {
+        const int column = horizontalHeader()->logicalIndex(place);
         if (!isColumnHidden(column)) {
             // A tab or line break of a device's name would split the row.
             cells << itemText(row, column).simplified();

@@ -24,8 +24,8 @@ class DeviceListView : public QTableView {
 public:
     explicit DeviceListView(QWidget* parent = nullptr);
 
-    // Replaces every column. An Adapter column is hidden until setAdapterColumnShown; the
-    // sort is dropped.
+    // Replaces every column. An Adapter column is hidden until setAdapterColumnShown, and
+    // shown beside the device's IP; the sort is dropped.
     void setColumns(const std::vector<ListColumn>& columns);
     // The columns shown.
     int columnCount() const;
@@ -62,7 +62,8 @@ public:
 
     // The selected (listed) row, or -1.
     int selectedRow() const;
-    // The selected row's shown columns, tab-separated; empty without a selection.
+    // The selected row's shown columns in the order shown, tab-separated; empty without a
+    // selection.
     QString selectedRowText() const;
     // Puts selectedRowText on the clipboard; false when no row is selected.
     bool copySelectedRow();
