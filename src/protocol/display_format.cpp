@@ -28,15 +28,16 @@ std::string FormatMacLower(const MacAddress& mac) {
 }
 
 std::string FormatIpv4(const Ipv4Address& ip) {
-    char text[16];
-    char* end = text;
+    std::string text;
+    text.reserve(15);
     for (std::size_t i = 0; i < ip.size(); ++i) {
         if (i > 0) {
-            *end++ = '.';
+            text += '.';
         }
-        end = std::to_chars(end, text + sizeof text, ip[i]).ptr;
+        char digits[3];
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, ip[i]).ptr);
     }
-    return {text, end};
+    return text;
 }
 
 std::string FormatHex(ByteView bytes) {
