@@ -8,6 +8,10 @@
 namespace nimbrax::cli {
 namespace {
 
+using protocol::ReportedDevice;
+using protocol::ReportField;
+using protocol::ReportFields;
+
 // Columns a person reads at a glance; every field is in the CSV and JSON outputs.
 const std::vector<std::string> kTableColumns = {
     "mac",          "ip",        "netmask", "gateway",    "dhcp",   "name",   "mode",
@@ -16,21 +20,10 @@ const std::vector<std::string> kTableColumns = {
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const ReportField& f) { return f.key == key; });
-    return found == fields.end() ? std::string() : FieldText(found->value);
+    return found == fields.end() ? std::string() : protocol::ReportText(found->value);
 }
 
-std::string CsvCell(const std::string& text) {
-    if (text.find_first_of(",\"\n\r") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
-std::string RenderJson(const std::vector<FoundDevice>& devices,
+std::string RenderJson(const std::vector<ReportedDevice>& devices,
                        const std::vector<bool>& conflicts) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -45,25 +38,7 @@ std::string RenderJson(const std::vector<FoundDevice>& devices,
     return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-std::string RenderCsv(const std::vector<FoundDevice>& devices, const std::vector<bool>& conflicts) {
-    std::string out;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto fields = ReportFields(devices[i]);
-        if (i == 0) {
-            for (const ReportField& field : fields) {
-                out += field.key + ",";
-            }
-            out += "ipConflict\n";
-        }
-        for (const ReportField& field : fields) {
-            out += CsvCell(FieldText(field.value)) + ",";
-        }
-        out += conflicts[i] ? "yes\n" : "no\n";
-    }
-    return out;
-}
-
-std::string RenderTable(const std::vector<FoundDevice>& devices,
+std::string RenderTable(const std::vector<ReportedDevice>& devices,
                         const std::vector<bool>& conflicts) {
     if (devices.empty()) {
         return "no devices answered\n";
@@ -72,7 +47,7 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> present;
     for (const std::string& key : kTableColumns) {
-        const bool used = std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
+        const bool used = std::any_of(devices.begin(), devices.end(), [&](const ReportedDevice& d) {
             const auto fields = ReportFields(d);
             return std::any_of(fields.begin(), fields.end(),
                                [&](const ReportField& f) { return f.key == key; });
@@ -141,16 +116,17 @@ std::size_t DisplayWidth(std::string_view text) {
 }
 
 std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
-    const std::vector<bool> conflicts = AddressConflicts(devices);
+    const std::vector<ReportedDevice> reported = Reported(devices);
+    const std::vector<bool> conflicts = protocol::AddressConflicts(reported);
     switch (format) {
     case OutputFormat::Json:
-        return RenderJson(devices, conflicts);
+        return RenderJson(reported, conflicts);
     case OutputFormat::Csv:
-        return RenderCsv(devices, conflicts);
+        return protocol::DevicesCsv(reported);
     case OutputFormat::Table:
         break;
     }
-    return RenderTable(devices, conflicts);
+    return RenderTable(reported, conflicts);
 }
 
 } // namespace nimbrax::cli
