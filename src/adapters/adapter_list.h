@@ -15,6 +15,7 @@ struct AdapterEntry {
     std::string address; // first IPv4 address, dotted; "0.0.0.0" without one
     std::string description;
     std::vector<std::uint8_t> hardwareAddress;
+    std::string netmask{}; // of the address, dotted; empty when not known
 };
 
 // "<address>     <description> [<MAC text>]"

@@ -21,7 +21,8 @@ std::vector<AdapterEntry> NetworkAdapters(const std::vector<platform::Adapter>& 
             continue;
         }
         adapters.push_back(AdapterEntry{protocol::FormatIpv4(adapter.address), adapter.name,
-                                        adapter.hardwareAddress});
+                                        adapter.hardwareAddress,
+                                        protocol::FormatIpv4(adapter.netmask)});
     }
     return adapters;
 }

@@ -4,6 +4,7 @@
 #include "adapters/adapter_profile.h"
 #include "adapters/adapter_query.h"
 #include "app/about_dlg.h"
+#include "app/list_filter_box.h"
 #include "diagnosis/explain.h"
 #include "diagnosis/kernel_counters.h"
 #include "diagnosis/report_text.h"
@@ -17,25 +18,31 @@
 #include "editor/family_selection.h"
 #include "editor/form_fill.h"
 #include "editor/list_columns.h"
+#include "editor/list_export.h"
 #include "editor/mode_states.h"
 #include "editor/password_change.h"
 #include "editor/save_command.h"
 #include "editor/save_start.h"
 #include "editor/start_state.h"
 #include "platform/debug_output.h"
+#include "protocol/display_format.h"
 #include "resources/debug_lines.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
+#include "ui/list_values.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDate>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QShortcut>
+#include <algorithm>
 #include <cstring>
 
 namespace nimbrax::app {
@@ -57,6 +64,10 @@ constexpr auto kDestructionWait = 200ms;
 constexpr auto kListenTime = 2000ms;
 constexpr auto kCountdownTick = 1000ms;
 constexpr int kSystemCommandMask = 0xFFF0;
+// The adapter list's last item: every adapter with an IPv4 address at once, through the
+// every-interface binding.
+constexpr const char* kEveryAdapterItem = "모든 어댑터";
+constexpr const char* kEveryAddress = "0.0.0.0";
 
 // The controls a waiting sequence disables; the hold keeps the last two disabled.
 constexpr std::array kStepControls{ids::kFindButton, ids::kAdapterCombo, ids::kChangePasswordButton,
@@ -85,9 +96,11 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_services(services)
     , m_engine([this](DeviceFamily family, int lParam) { PostNotification(family, lParam); })
     , m_status(new StatusLine(*this))
+    , m_listMenu(new DeviceListMenu(*deviceList(ids::kDeviceList), [this] { SaveDeviceList(); }))
     , m_steps(services.clock, WaitKind::Prescribed, *this)
     , m_display(services.clock, WaitKind::Display, *this) {
     setMessageMap(MessageMapOf());
+    new ListFilterBox(*this);
     m_steps.OnWaitingChanged([this](bool waiting) {
         m_stepsWaiting = waiting;
         RefreshControls();
@@ -146,8 +159,10 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
         return false;
     }
     m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
+    m_everyAdapter = m_services.profile.LoadEveryAdapter();
     EnumerateAdapters(m_strAdapterIP);
     m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
+    UpdateListAdapters();
     platform::WriteDebugLine(debug_lines::kSocketsBound);
     for (int id : ids::kWifiSetControls) {
         setControlEnabled(id, false);
@@ -331,6 +346,9 @@ void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
 }
 
 QString CNimbraxDetectorNewDlg::AdapterText() const {
+    if (m_everyAdapter) {
+        return QString::fromUtf8(kEveryAdapterItem);
+    }
     // "<address>     <interface> [<MAC>]" without the MAC, one blank between the rest.
     const QString item = comboBox(ids::kAdapterCombo)->currentText();
     const QString shown = item.left(item.indexOf(QStringLiteral(" ["))).simplified();
@@ -499,14 +517,47 @@ void CNimbraxDetectorNewDlg::OnWifiDhcpToggle() {
 void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
     m_nSelectedItem = row;
     m_bItemSelected = row >= 0;
+    m_selectedMac.reset();
     if (const auto family = editor::CheckedFamily(*this)) {
         // A row the table does not hold (emptied by a find meanwhile) shows as no row.
         const std::span<protocol::Byte> record =
             row < 0 ? std::span<protocol::Byte>()
                     : m_engine.Table(*family).mutableRecord(static_cast<std::size_t>(row));
+        const std::size_t keyOffset = protocol::Traits(*family).keyOffset;
+        if (record.size() >= keyOffset + 6) {
+            m_selectedMac.emplace();
+            std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(keyOffset), 6,
+                        m_selectedMac->begin());
+        }
         editor::FillDetailForm(*this, *family, record, m_formSnapshot);
     }
     edit(ids::kMacAddress)->setReadOnly(true);
+}
+
+int CNimbraxDetectorNewDlg::SelectedDeviceIndex() const {
+    const auto family = editor::CheckedFamily(*this);
+    if (!family || m_nSelectedItem < 0 || !m_selectedMac) {
+        return -1;
+    }
+    const discovery::DeviceTable& table = m_engine.Table(*family);
+    const std::size_t keyOffset = protocol::Traits(*family).keyOffset;
+    const auto holds = [&](std::size_t index) {
+        const protocol::ByteView record = table.record(index);
+        return record.size() >= keyOffset + 6 &&
+               std::equal(m_selectedMac->begin(), m_selectedMac->end(),
+                          record.begin() + static_cast<std::ptrdiff_t>(keyOffset));
+    };
+    const auto noted = static_cast<std::size_t>(m_nSelectedItem);
+    if (holds(noted)) {
+        return m_nSelectedItem;
+    }
+    // The table was refilled since the selection: the device may answer in another slot.
+    for (std::size_t index = 0; index < table.count(); ++index) {
+        if (holds(index)) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
 }
 
 // --- saving ---------------------------------------------------------------------------------
@@ -527,9 +578,12 @@ void CNimbraxDetectorNewDlg::OnSaveSettings() {
         return;
     }
     m_steps.Start([this] {
-        editor::ForgetAdapterNeighbours(m_strAdapterIP);
+        // Every adapter at once names no interface: the selected device's does.
+        const auto origin = SelectedOrigin();
+        editor::ForgetAdapterNeighbours(
+            m_everyAdapter && origin ? protocol::FormatIpv4(origin->localAddress) : m_strAdapterIP);
         m_steps.Then(editor::kNeighbourCacheSettle, [this] {
-            editor::SaveSettings(WriteContextOf(), m_nSelectedItem, m_formSnapshot);
+            editor::SaveSettings(WriteContextOf(), SelectedDeviceIndex(), m_formSnapshot);
         });
     });
 }
@@ -538,26 +592,29 @@ void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
     if (m_closing != Closing::No) {
         return;
     }
-    m_steps.Start([this] { editor::ChangeDevicePassword(WriteContextOf(), m_nSelectedItem); });
+    m_steps.Start(
+        [this] { editor::ChangeDevicePassword(WriteContextOf(), SelectedDeviceIndex()); });
 }
 
 std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {
     const auto family = editor::CheckedFamily(*this);
-    if (!family || m_nSelectedItem < 0) {
+    const int index = SelectedDeviceIndex();
+    if (!family || index < 0) {
         return std::nullopt;
     }
     // A find since the selection may have emptied the table: then there is nothing to show.
     const protocol::ByteView record =
-        m_engine.Table(*family).record(static_cast<std::size_t>(m_nSelectedItem));
+        m_engine.Table(*family).record(static_cast<std::size_t>(index));
     return record.empty() ? std::nullopt : std::optional(record);
 }
 
 std::optional<discovery::ReplyOrigin> CNimbraxDetectorNewDlg::SelectedOrigin() const {
     const auto family = editor::CheckedFamily(*this);
-    if (!family || m_nSelectedItem < 0) {
+    const int index = SelectedDeviceIndex();
+    if (!family || index < 0) {
         return std::nullopt;
     }
-    return m_engine.Table(*family).origin(static_cast<std::size_t>(m_nSelectedItem));
+    return m_engine.Table(*family).origin(static_cast<std::size_t>(index));
 }
 
 std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWiredAddressing() const {
@@ -580,30 +637,100 @@ void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
     const auto listed = adapters.value_or(std::vector<adapters::AdapterEntry>{});
     const adapters::AdapterChoice choice =
         adapters::ChooseAdapter(listed, remembered, pickedInterface);
+    m_localAddresses.clear();
     for (std::size_t i = 0; i < choice.items.size(); ++i) {
         // The item names its interface: two interfaces may hold the same address.
         combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]),
                           ui::FromUtf8(listed[i].description));
+        const auto address = ui::Ipv4Value(ui::FromUtf8(listed[i].address));
+        if (address && *address != 0) {
+            m_localAddresses.push_back({*address,
+                                        ui::Ipv4Value(ui::FromUtf8(listed[i].netmask)).value_or(0),
+                                        ui::FromUtf8(listed[i].description)});
+        }
+    }
+    // Every adapter at once means something only while one has an address.
+    m_everyAdapter = m_everyAdapter && !m_localAddresses.empty();
+    if (!m_localAddresses.empty()) {
+        combo->insertItem(combo->count(), QString::fromUtf8(kEveryAdapterItem));
+    }
+    if (m_everyAdapter) {
+        combo->setCurrentIndex(combo->count() - 1);
+        m_strAdapterIP = kEveryAddress;
+        m_strAdapterInterface.clear();
+        return;
     }
     combo->setCurrentIndex(static_cast<int>(choice.selected.value_or(0)));
     m_strAdapterIP = choice.adapterIp;
     m_strAdapterInterface = choice.adapterInterface;
 }
 
+void CNimbraxDetectorNewDlg::UpdateListAdapters() {
+    ui::DeviceListView* list = deviceList(ids::kDeviceList);
+    list->setAdapterColumnShown(m_everyAdapter);
+    // A row names its adapter when its reply said where it came in; else it is the one picked.
+    list->setLocalAddresses(m_localAddresses, m_everyAdapter
+                                                  ? std::nullopt
+                                                  : ui::Ipv4Value(ui::FromUtf8(m_strAdapterIP)));
+}
+
 void CNimbraxDetectorNewDlg::ChangeAdapter() {
     const QComboBox* combo = comboBox(ids::kAdapterCombo);
-    const std::string address = adapters::AdapterAddressOf(combo->currentText().toStdString());
+    const bool every = combo->currentText() == QString::fromUtf8(kEveryAdapterItem) &&
+                       combo->currentIndex() == combo->count() - 1;
+    const std::string address =
+        every ? kEveryAddress : adapters::AdapterAddressOf(combo->currentText().toStdString());
     if (address.empty()) {
         return;
     }
+    m_everyAdapter = every;
     EnumerateAdapters(address, combo->currentData().toString().toStdString());
     ForgetFindOutcome();
     m_status->Clear();
-    m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
+    // The address entry keeps the last single adapter: it reads as it always did.
+    if (m_everyAdapter) {
+        m_services.profile.SaveEveryAdapter(true);
+    } else {
+        m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
+        if (m_services.profile.LoadEveryAdapter()) {
+            m_services.profile.SaveEveryAdapter(false);
+        }
+    }
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
     }
     m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
+    UpdateListAdapters();
+}
+
+// --- the list's export ----------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::SaveDeviceList() {
+    const auto family = editor::CheckedFamily(*this);
+    if (!family) {
+        return;
+    }
+    const std::string csv = editor::DeviceListCsv(*deviceList(ids::kDeviceList), *family,
+                                                  m_engine.Table(*family), m_strAdapterIP);
+    QFileDialog dialog(this, QStringLiteral("목록 저장"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("nimbrax-%1-%2.csv")
+                          .arg(QLatin1String(protocol::Traits(*family).key),
+                               QDate::currentDate().toString(Qt::ISODate)));
+    if (m_services.dialogRunner.run(dialog) != QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString error = WriteCsvFile(path, csv);
+    if (!error.isEmpty()) {
+        m_services.messageBoxes.show(
+            this, QStringLiteral("목록을 저장하지 못했습니다: %1\n%2").arg(path, error));
+        return;
+    }
+    m_status->ShowListSaved(deviceList(ids::kDeviceList)->shownRowCount(), path);
 }
 
 // --- closing --------------------------------------------------------------------------------

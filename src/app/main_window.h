@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/device_list_menu.h"
 #include "app/find_explainer.h"
 #include "app/status_line.h"
 #include "app/step_sequencer.h"
@@ -9,6 +10,7 @@
 #include "editor/record_addressing.h"
 #include "editor/write_context.h"
 #include "protocol/device_family.h"
+#include "ui/device_list_model.h"
 #include "ui/template_dialog.h"
 
 #include <QMenu>
@@ -68,10 +70,20 @@ public:
     void ChangeDevicePassword();
 
     // Lists the adapters again and selects the remembered one, or the first; of several
-    // with the remembered address, the picked interface's, else the last.
+    // with the remembered address, the picked interface's, else the last. "모든 어댑터" ends
+    // the list when an adapter has an IPv4 address; it is selected while every adapter is
+    // searched.
     void EnumerateAdapters(const std::string& remembered, const std::string& pickedInterface = {});
-    // The user picked an adapter: remember it and move every family socket to it.
+    // The user picked an adapter: remember it and move every family socket to it. "모든
+    // 어댑터" binds them to every interface, so finds go out on every adapter with an IPv4
+    // address and each device is shown with the adapter it answered on.
     void ChangeAdapter();
+    bool isEveryAdapter() const { return m_everyAdapter; }
+
+    // Saves the devices the list shows as CSV, to a file the user names in the desktop's
+    // file dialog.
+    void SaveDeviceList();
+    DeviceListMenu& listMenu() { return *m_listMenu; }
 
     // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
@@ -123,6 +135,11 @@ private:
     QString AdapterText() const;
 
     void OnDeviceItemChanged(int row);
+    // The table slot of the selected device: the slot holding the MAC noted at the selection,
+    // -1 when none does now. Saves act on it, never on a row number alone.
+    int SelectedDeviceIndex() const;
+    // The list's marks follow the adapters: the PC's addresses and the adapter of each row.
+    void UpdateListAdapters();
     editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
     std::optional<discovery::ReplyOrigin> SelectedOrigin() const;
@@ -135,7 +152,10 @@ private:
     WindowServices m_services;
     std::string m_strAdapterIP;
     std::string m_strAdapterInterface; // the selected item's interface name
+    bool m_everyAdapter = false;       // "모든 어댑터" is selected
+    std::vector<ui::LocalAddress> m_localAddresses;
     int m_nSelectedItem = -1;
+    std::optional<protocol::MacAddress> m_selectedMac; // of the device at m_nSelectedItem
     bool m_bItemSelected = false;
     // What the form was filled with: whether a server save changes anything, which I/O texts
     // go back as the device reported them.
@@ -146,6 +166,7 @@ private:
     QTimer m_refindTimer;
     QMenu m_systemMenu;
     StatusLine* m_status;
+    DeviceListMenu* m_listMenu;
     StepSequencer m_steps;   // finds, saves, the acknowledgement path, closing
     StepSequencer m_display; // paces the status line: the find's listening, the countdown
     bool m_stepsWaiting = false;

@@ -6,9 +6,9 @@
 namespace nimbrax::app {
 namespace {
 
-QString EntryKey() {
+QString EntryKey(const char* entry = adapters::kProfileEntry) {
     return QStringLiteral("%1/%2").arg(QLatin1String(adapters::kProfileSection),
-                                       QLatin1String(adapters::kProfileEntry));
+                                       QLatin1String(entry));
 }
 
 QString Organization() {
@@ -27,6 +27,16 @@ std::string SettingsAdapterProfile::LoadRememberedAdapter() const {
 void SettingsAdapterProfile::SaveRememberedAdapter(const std::string& address) {
     QSettings profile(Organization(), QCoreApplication::applicationName());
     profile.setValue(EntryKey(), QString::fromStdString(address));
+}
+
+bool SettingsAdapterProfile::LoadEveryAdapter() const {
+    const QSettings profile(Organization(), QCoreApplication::applicationName());
+    return profile.value(EntryKey(adapters::kEveryAdapterEntry)).toBool();
+}
+
+void SettingsAdapterProfile::SaveEveryAdapter(bool everyAdapter) {
+    QSettings profile(Organization(), QCoreApplication::applicationName());
+    profile.setValue(EntryKey(adapters::kEveryAdapterEntry), everyAdapter);
 }
 
 } // namespace nimbrax::app

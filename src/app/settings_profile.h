@@ -10,6 +10,9 @@ class SettingsAdapterProfile final : public adapters::AdapterProfile {
 public:
     std::string LoadRememberedAdapter() const override;
     void SaveRememberedAdapter(const std::string& address) override;
+    // Entry "AllAdapters" of the same section.
+    bool LoadEveryAdapter() const override;
+    void SaveEveryAdapter(bool everyAdapter) override;
 };
 
 } // namespace nimbrax::app

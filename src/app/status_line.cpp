@@ -64,6 +64,10 @@ void StatusLine::ShowDetails(const QString& details) {
     setToolTip(m_text + QLatin1Char('\n') + details);
 }
 
+void StatusLine::ShowListSaved(int devices, const QString& path) {
+    Show(QStringLiteral("%1대를 저장했습니다: %2").arg(devices).arg(path));
+}
+
 void StatusLine::ShowClosing() {
     Show(QStringLiteral("닫는 중…"));
 }

@@ -27,6 +27,8 @@ public:
     void ShowHint(const QString& text, const QString& details);
     // More about what the line shows now, for its tool tip.
     void ShowDetails(const QString& details);
+    // The list's devices were saved to a file.
+    void ShowListSaved(int devices, const QString& path);
     void ShowClosing();
     void Clear();
 

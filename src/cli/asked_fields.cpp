@@ -1,6 +1,6 @@
 #include "cli/asked_fields.h"
 
-#include "cli/terminal_text.h"
+#include "protocol/terminal_text.h"
 #include "protocol/text_conversion.h"
 
 namespace nimbrax::cli {

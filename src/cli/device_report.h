@@ -3,17 +3,16 @@
 #include "discovery/device_table.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
+#include "protocol/device_report.h"
 
-#include <cstdint>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
-// One found device as the command line reports it: named fields in a fixed order, shared
-// by the table, CSV and JSON outputs. Passwords are never values, only whether one is set.
 namespace nimbrax::cli {
 
+// One found device as the command line holds it: the reply, the adapter it answered on and
+// where it came in.
 struct FoundDevice {
     FoundDevice(std::string adapterIp, protocol::DeviceFamily deviceFamily,
                 std::vector<protocol::Byte> reply, const discovery::ReplyOrigin& arrival = {},
@@ -33,17 +32,7 @@ struct FoundDevice {
     bool conflict = false;
 };
 
-using FieldValue = std::variant<std::string, std::int64_t, bool>;
-
-struct ReportField {
-    std::string key;
-    FieldValue value;
-};
-
-std::vector<ReportField> ReportFields(const FoundDevice& device);
-std::string FieldText(const FieldValue& value);
-
-// Devices that share their IP address with another listed device.
-std::vector<bool> AddressConflicts(const std::vector<FoundDevice>& devices);
+// The devices as the reports read them; they refer to the devices' records.
+std::vector<protocol::ReportedDevice> Reported(const std::vector<FoundDevice>& devices);
 
 } // namespace nimbrax::cli

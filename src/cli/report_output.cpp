@@ -1,6 +1,6 @@
 #include "cli/report_output.h"
 
-#include "cli/terminal_text.h"
+#include "protocol/terminal_text.h"
 #include "protocol/text_conversion.h"
 
 #include <algorithm>
@@ -8,6 +8,12 @@
 
 namespace nimbrax::cli {
 namespace {
+
+using protocol::EscapeControls;
+using protocol::EscapeJsonControls;
+using protocol::ReportedDevice;
+using protocol::ReportField;
+using protocol::ReportFields;
 
 // Columns a person reads at a glance; every field is in the CSV and JSON outputs.
 const std::vector<std::string> kTableColumns = {
@@ -17,22 +23,11 @@ const std::vector<std::string> kTableColumns = {
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const ReportField& f) { return f.key == key; });
-    return found == fields.end() ? std::string() : EscapeControls(FieldText(found->value));
+    return found == fields.end() ? std::string()
+                                 : EscapeControls(protocol::ReportText(found->value));
 }
 
-std::string CsvCell(const std::string& raw) {
-    const std::string text = EscapeControls(raw);
-    if (text.find_first_of(",\"\n\r") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    return quoted + "\"";
-}
-
-std::string RenderJson(const std::vector<FoundDevice>& devices,
+std::string RenderJson(const std::vector<ReportedDevice>& devices,
                        const std::vector<bool>& conflicts) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -41,7 +36,7 @@ std::string RenderJson(const std::vector<FoundDevice>& devices,
             std::visit([&](const auto& v) { object[field.key] = v; }, field.value);
         }
         object["ipConflict"] = static_cast<bool>(conflicts[i]);
-        object["macConflict"] = devices[i].conflict;
+        object["macConflict"] = devices[i].macConflict;
         array.push_back(std::move(object));
     }
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
@@ -49,26 +44,7 @@ std::string RenderJson(const std::vector<FoundDevice>& devices,
            "\n";
 }
 
-std::string RenderCsv(const std::vector<FoundDevice>& devices, const std::vector<bool>& conflicts) {
-    std::string out;
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto fields = ReportFields(devices[i]);
-        if (i == 0) {
-            for (const ReportField& field : fields) {
-                out += field.key + ",";
-            }
-            out += "ipConflict,macConflict\n";
-        }
-        for (const ReportField& field : fields) {
-            out += CsvCell(FieldText(field.value)) + ",";
-        }
-        out += conflicts[i] ? "yes," : "no,";
-        out += devices[i].conflict ? "yes\n" : "no\n";
-    }
-    return out;
-}
-
-std::string RenderTable(const std::vector<FoundDevice>& devices,
+std::string RenderTable(const std::vector<ReportedDevice>& devices,
                         const std::vector<bool>& conflicts) {
     if (devices.empty()) {
         return "no devices answered\n";
@@ -77,7 +53,7 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> present;
     for (const std::string& key : kTableColumns) {
-        const bool used = std::any_of(devices.begin(), devices.end(), [&](const FoundDevice& d) {
+        const bool used = std::any_of(devices.begin(), devices.end(), [&](const ReportedDevice& d) {
             const auto fields = ReportFields(d);
             return std::any_of(fields.begin(), fields.end(),
                                [&](const ReportField& f) { return f.key == key; });
@@ -95,7 +71,7 @@ std::string RenderTable(const std::vector<FoundDevice>& devices,
             if (key == "ip" && conflicts[i]) {
                 cell += " (conflict)";
             }
-            if (key == "mac" && devices[i].conflict) {
+            if (key == "mac" && devices[i].macConflict) {
                 cell += " (several answers)";
             }
             row.push_back(std::move(cell));
@@ -153,16 +129,17 @@ std::size_t DisplayWidth(std::string_view text) {
 }
 
 std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
-    const std::vector<bool> conflicts = AddressConflicts(devices);
+    const std::vector<ReportedDevice> reported = Reported(devices);
+    const std::vector<bool> conflicts = protocol::AddressConflicts(reported);
     switch (format) {
     case OutputFormat::Json:
-        return RenderJson(devices, conflicts);
+        return RenderJson(reported, conflicts);
     case OutputFormat::Csv:
-        return RenderCsv(devices, conflicts);
+        return protocol::DevicesCsv(reported);
     case OutputFormat::Table:
         break;
     }
-    return RenderTable(devices, conflicts);
+    return RenderTable(reported, conflicts);
 }
 
 } // namespace nimbrax::cli

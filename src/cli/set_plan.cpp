@@ -1,11 +1,11 @@
 #include "cli/set_plan.h"
 
 #include "cli/exit_codes.h"
-#include "cli/terminal_text.h"
 #include "protocol/display_format.h"
 #include "protocol/field_text.h"
 #include "protocol/input_rules.h"
 #include "protocol/server_protocol.h"
+#include "protocol/terminal_text.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 

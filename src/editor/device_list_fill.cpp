@@ -3,6 +3,7 @@
 #include "discovery/device_table.h"
 #include "editor/control_ids.h"
 #include "editor/list_rows.h"
+#include "protocol/display_format.h"
 #include "ui/device_list_view.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
@@ -16,9 +17,12 @@ QStringList RowTexts(protocol::DeviceFamily family, const discovery::DeviceTable
                      std::size_t index) {
     const std::vector<std::string> texts = DeviceListRow(family, table.record(index), index);
     QStringList row;
-    row.reserve(static_cast<qsizetype>(texts.size()));
+    row.reserve(static_cast<qsizetype>(texts.size()) + 1);
     for (const std::string& text : texts) {
         row << ui::FromUtf8(text);
+    }
+    if (!row.isEmpty()) {
+        row << AdapterText(table.origin(index));
     }
     return row;
 }
@@ -34,6 +38,14 @@ std::vector<QStringList> RowsOf(protocol::DeviceFamily family, const discovery::
 }
 
 } // namespace
+
+QString AdapterText(const std::optional<discovery::ReplyOrigin>& origin) {
+    // A reply stored without its origin (a test's) names no adapter.
+    if (!origin || origin->localAddress == platform::Ipv4{}) {
+        return {};
+    }
+    return ui::FromUtf8(protocol::FormatIpv4(origin->localAddress));
+}
 
 bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
                     const discovery::DeviceTable& table) {

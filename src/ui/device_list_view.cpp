@@ -1,13 +1,28 @@
 #include "ui/device_list_view.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <set>
 
 namespace nimbrax::ui {
+namespace {
+
+std::set<int> ListedRows(const QItemSelection& selection, const QSortFilterProxyModel& proxy) {
+    std::set<int> rows;
+    for (const QModelIndex& index : selection.indexes()) {
+        rows.insert(proxy.mapToSource(index).row());
+    }
+    return rows;
+}
+
+} // namespace
 
 DeviceListView::DeviceListView(QWidget* parent)
     : QTableView(parent) {
-    setModel(&m_model);
+    setModel(&m_proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -15,25 +30,52 @@ DeviceListView::DeviceListView(QWidget* parent)
     setWordWrap(false);
     setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setStretchLastSection(false);
+    QHeaderView* header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    // The header flips its indicator on a click: ascending first, then the other way.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sortIndicatorChanged, this,
+            [this](int column, Qt::SortOrder order) { m_proxy.sort(column, order); });
     fitRowHeightToFont();
 
-    // A deselection is about the row that lost the selection, as a selection is about the row
-    // that gained it.
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                const QItemSelection& changed = selected.isEmpty() ? deselected : selected;
-                emit itemChanged(changed.isEmpty() ? selectedRow()
-                                                   : changed.indexes().constFirst().row());
-            });
+            &DeviceListView::notifySelectionChange);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                emit itemChanged(current.isValid() ? current.row() : -1);
-            });
+            &DeviceListView::notifyCurrentChange);
+}
+
+void DeviceListView::notifySelectionChange(const QItemSelection& selected,
+                                           const QItemSelection& deselected) {
+    // A deselection is about the row that lost the selection, as a selection is about the row
+    // that gained it. A row only moved by the sort or the filter is neither.
+    const std::set<int> gained = ListedRows(selected, m_proxy);
+    const std::set<int> lost = ListedRows(deselected, m_proxy);
+    if (!gained.empty() && gained != lost) {
+        emit itemChanged(*gained.begin());
+    } else if (gained.empty() && !lost.empty()) {
+        emit itemChanged(*lost.begin());
+    }
+}
+
+void DeviceListView::notifyCurrentChange(const QModelIndex& current) {
+    const int row = listedRowOf(current);
+    // The focused row moved to another place of the list: it is still the same row.
+    if (row == m_notifiedCurrent && row >= 0) {
+        return;
+    }
+    m_notifiedCurrent = row;
+    emit itemChanged(row);
+}
+
+int DeviceListView::listedRowOf(const QModelIndex& shown) const {
+    return shown.isValid() ? m_proxy.mapToSource(shown).row() : -1;
 }
 
 void DeviceListView::changeEvent(QEvent* event) {
@@ -41,6 +83,15 @@ void DeviceListView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         fitRowHeightToFont();
     }
+}
+
+void DeviceListView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copySelectedRow();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void DeviceListView::fitRowHeightToFont() {
@@ -52,28 +103,46 @@ void DeviceListView::fitRowHeightToFont() {
 }
 
 void DeviceListView::setColumns(const std::vector<ListColumn>& columns) {
-    QStringList headers;
-    for (const ListColumn& column : columns) {
-        headers << column.header;
-    }
-    m_model.setHeaders(std::move(headers));
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_model.setColumns(columns);
     m_rowsSource = 0;
+    m_notifiedCurrent = -1;
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        // The header keeps a hidden section hidden by its place, whatever comes there now.
+        setColumnHidden(static_cast<int>(i), false);
         setColumnWidth(static_cast<int>(i), columns[i].width);
     }
+    setAdapterColumnShown(m_adapterColumnShown);
 }
 
 int DeviceListView::columnCount() const {
-    return m_model.columnCount();
+    return m_model.columnCount() -
+           (!m_adapterColumnShown && m_model.columnOf(ColumnRole::Adapter) >= 0 ? 1 : 0);
 }
 
 QString DeviceListView::columnHeader(int column) const {
     return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
+void DeviceListView::setAdapterColumnShown(bool shown) {
+    m_adapterColumnShown = shown;
+    const int column = m_model.columnOf(ColumnRole::Adapter);
+    if (column < 0) {
+        return;
+    }
+    setColumnHidden(column, !shown);
+    // Shown beside the device's IP, though it is the last column of every row.
+    const int ip = m_model.columnOf(ColumnRole::DeviceIp);
+    QHeaderView* header = horizontalHeader();
+    if (ip >= 0 && header->visualIndex(column) != header->visualIndex(ip) + 1) {
+        header->moveSection(header->visualIndex(column), header->visualIndex(ip) + 1);
+    }
+}
+
 void DeviceListView::setRows(std::vector<QStringList> rows, std::uint64_t source) {
     m_model.setRows(std::move(rows));
     m_rowsSource = source;
+    m_notifiedCurrent = -1;
 }
 
 void DeviceListView::appendRows(std::vector<QStringList> rows) {
@@ -88,6 +157,7 @@ void DeviceListView::replaceRow(int row, QStringList texts) {
 void DeviceListView::clearSelectionSilently() {
     // A reset, unlike clear(), tells no one: as a rebuild leaves the list, without the cost.
     selectionModel()->reset();
+    m_notifiedCurrent = -1;
     viewport()->update();
 }
 
@@ -103,9 +173,59 @@ QString DeviceListView::itemText(int row, int column) const {
     return m_model.text(row, column);
 }
 
+void DeviceListView::setFilterText(const QString& text) {
+    m_proxy.setFilterText(text);
+}
+
+int DeviceListView::shownRowCount() const {
+    return m_proxy.rowCount();
+}
+
+int DeviceListView::listedRowAt(int shownRow) const {
+    return listedRowOf(m_proxy.index(shownRow, 0));
+}
+
+void DeviceListView::setLocalAddresses(std::vector<LocalAddress> addresses,
+                                       std::optional<std::uint32_t> defaultAdapter) {
+    m_model.setLocalAddresses(std::move(addresses), defaultAdapter);
+}
+
+std::uint8_t DeviceListView::rowMarks(int row) const {
+    return m_model.marks(row);
+}
+
+QString DeviceListView::rowMarkText(int row) const {
+    return m_model.markText(row);
+}
+
 int DeviceListView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.constFirst().row();
+    return rows.isEmpty() ? -1 : listedRowOf(rows.constFirst());
+}
+
+QString DeviceListView::selectedRowText() const {
+    const int row = selectedRow();
+    if (row < 0) {
+        return {};
+    }
+    QStringList cells;
+    for (int place = 0; place < m_model.columnCount(); ++place) {
+        const int column = horizontalHeader()->logicalIndex(place);
+        if (!isColumnHidden(column)) {
+            // A tab or line break of a device's name would split the row.
+            cells << itemText(row, column).simplified();
+        }
+    }
+    return cells.join(QLatin1Char('\t'));
+}
+
+bool DeviceListView::copySelectedRow() {
+    const QString text = selectedRowText();
+    if (text.isEmpty()) {
+        return false;
+    }
+    QGuiApplication::clipboard()->setText(text);
+    return true;
 }
 
 } // namespace nimbrax::ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/device_list_model.h"
+#include "ui/device_list_proxy.h"
+#include "ui/list_column.h"
 
 #include <QTableView>
 #include <cstdint>
@@ -8,22 +10,28 @@
 
 namespace nimbrax::ui {
 
-struct ListColumn {
-    QString header;
-    int width; // pixels
-};
-
 // A report-style list: whole rows selected one at a time, grid lines, left-aligned columns.
+// Rows are listed in the order they are given ("listed rows", counted from 0 as given); the
+// list shows them filtered and sorted ("shown rows"). Every notification and every row
+// number this class takes or gives is a listed row, whatever the sort and the filter; only
+// QTableView's own calls (selectRow, model()) speak of shown rows.
+// A click on a column header sorts by it, a second click reverses. Ctrl+C copies the selected
+// row as tab-separated text. Rows whose IP clashes or lies outside the adapter's network are
+// marked, with a tool tip that says why.
 class DeviceListView : public QTableView {
     Q_OBJECT
 
 public:
     explicit DeviceListView(QWidget* parent = nullptr);
 
-    // Replaces every column.
+    // Replaces every column. An Adapter column is hidden until setAdapterColumnShown, and
+    // shown beside the device's IP; the sort is dropped.
     void setColumns(const std::vector<ListColumn>& columns);
+    // The columns shown.
     int columnCount() const;
     QString columnHeader(int column) const;
+    void setAdapterColumnShown(bool shown);
+    bool isAdapterColumnShown() const { return m_adapterColumnShown; }
 
     // Replaces every row in one step; the selection is cleared without a notification.
     // `source` names what the rows were made from, for the caller to tell later.
@@ -36,27 +44,52 @@ public:
     void clearRows();
     // What the rows were made from, as setRows was told; 0 after clearRows or new columns.
     std::uint64_t rowsSource() const { return m_rowsSource; }
+    // Listed rows, shown or not.
     int rowCount() const;
     QString itemText(int row, int column) const;
 
-    // The selected row, or -1.
+    // Keeps the rows whose filtered columns contain the text (any case, Hangul composed or not).
+    void setFilterText(const QString& text);
+    int shownRowCount() const;
+    // The listed row shown at a place of the list, or -1.
+    int listedRowAt(int shownRow) const;
+
+    // The PC's addresses and the adapter of rows that name none, for the rows' marks.
+    void setLocalAddresses(std::vector<LocalAddress> addresses,
+                           std::optional<std::uint32_t> defaultAdapter);
+    std::uint8_t rowMarks(int row) const;
+    QString rowMarkText(int row) const;
+
+    // The selected (listed) row, or -1.
     int selectedRow() const;
+    // The selected row's shown columns in the order shown, tab-separated; empty without a
+    // selection.
+    QString selectedRowText() const;
+    // Puts selectedRowText on the clipboard; false when no row is selected.
+    bool copySelectedRow();
 
 protected:
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
-    // A row was selected, deselected or focused. The row the change is about: the row that is
-    // now selected, the row that lost its selection, or the focused row; -1 when the focus
-    // leaves every row.
+    // A row was selected, deselected or focused. The listed row the change is about: the row
+    // that is now selected, the row that lost its selection, or the focused row; -1 when the
+    // focus leaves every row. Rows moved by the sort or the filter notify nothing.
     void itemChanged(int row);
 
 private:
     void fitRowHeightToFont();
     void clearSelectionSilently();
+    int listedRowOf(const QModelIndex& shown) const;
+    void notifySelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
+    void notifyCurrentChange(const QModelIndex& current);
 
     DeviceListModel m_model;
+    DeviceListProxy m_proxy{m_model};
     std::uint64_t m_rowsSource = 0;
+    bool m_adapterColumnShown = false;
+    int m_notifiedCurrent = -1; // the listed row of the last focus notification
 };
 
 } // namespace nimbrax::ui

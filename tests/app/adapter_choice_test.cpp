@@ -67,7 +67,9 @@ void AdapterChoiceTest::startListsEveryAdapterAndSelectsTheRemembered() {
     const auto window = harness.OpenWindow();
 
     const QStringList items = Items(*window);
-    QCOMPARE(items.size(), 20);
+    // Every adapter, then the choice of every adapter at once.
+    QCOMPARE(items.size(), 21);
+    QCOMPARE(items.last(), QStringLiteral("모든 어댑터"));
     QCOMPARE(items[0], QStringLiteral("192.0.2.10     eth0 [00:1A:2B:3C:4D:5E]"));
     QCOMPARE(items[2], QStringLiteral("203.0.113.7     usb0 []"));
     QCOMPARE(window->comboBox(ids::kAdapterCombo)->currentIndex(), 18);
@@ -119,7 +121,7 @@ void AdapterChoiceTest::pickingAnAdapterRemembersItAndRecreatesTheSockets() {
     QCOMPARE(window->comboBox(ids::kAdapterCombo)->currentIndex(), 1);
     QCOMPARE(window->adapterIp(), std::string("198.51.100.5"));
     QCOMPARE(harness.profile.m_saved, (std::vector<std::string>{"198.51.100.5"}));
-    QCOMPARE(Items(*window).size(), 3);
+    QCOMPARE(Items(*window).size(), 4);
     for (DeviceFamily family : protocol::kFamilyOrder) {
         QVERIFY(window->engine().IsSocketOpen(family));
     }
@@ -141,7 +143,7 @@ void AdapterChoiceTest::pickedAdapterThatWentAwayGivesTheFirst() {
 
     PickNextAdapter(*window); // still listed: 198.51.100.5
 
-    QCOMPARE(Items(*window).size(), 2);
+    QCOMPARE(Items(*window).size(), 3);
     QCOMPARE(window->comboBox(ids::kAdapterCombo)->currentIndex(), 0);
     QCOMPARE(window->adapterIp(), std::string("192.0.2.10"));
     QCOMPARE(harness.profile.m_saved, (std::vector<std::string>{"192.0.2.10"}));

@@ -30,6 +30,7 @@ using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
 using app::testing::AddressText;
 using app::testing::IsHeldForRefind;
+using app::testing::OpenListing;
 using app::testing::WindowHarness;
 using protocol::Byte;
 using protocol::DeviceFamily;
@@ -111,28 +112,6 @@ Reply Ub334Reply(Byte last) {
          {"wifiGateway", "192.168.4.1"},
          {"wifiDhcp", 1},
          {"wifiPresent", 1}});
-}
-
-// The window showing the family, its first find over, listing the replies as a receiver
-// stores them.
-std::unique_ptr<CNimbraxDetectorNewDlg> OpenListing(WindowHarness& harness, DeviceFamily family,
-                                                    const std::vector<Reply>& replies) {
-    auto window = harness.OpenWindow();
-    // The first find resets the form; after it nothing reaches the receiver it started.
-    if (!harness.FirstFindRan()) {
-        return nullptr;
-    }
-    window->engine().StopReceiver(DeviceFamily::Server, 0ms);
-    window->button(editor::ControlsOf(family).radioId)->click();
-    discovery::DeviceTable& table = window->engine().Table(family);
-    for (const Reply& reply : replies) {
-        if (table.Store(reply) != discovery::StoreOutcome::Stored) {
-            return nullptr;
-        }
-    }
-    editor::FillDeviceList(*window, family, table);
-    harness.clock.Clear();
-    return window;
 }
 
 bool Checked(const CNimbraxDetectorNewDlg& window, int id) {

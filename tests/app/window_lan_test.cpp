@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <unistd.h>
@@ -209,6 +210,7 @@ private slots:
     void everyAddressAdapterBindsEveryInterface();
     void ofTwoAdaptersWithOneAddressThePickedOneIsBound();
     void aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfaceOnly();
+    void everyAdapterAtOnceListsBothLansAndSavesOnTheDevicesOnly();
     void twoThousandDevicesAreAllListedInTableOrder();
     void serverAcknowledgementFindsAgain();
     void strayAcknowledgementsCauseNoFind();
@@ -249,9 +251,11 @@ void WindowLanTest::startListsTheAdaptersAndFindsServersWithoutAClick() {
     WindowHarness harness;
     const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
 
-    // The bed's two adapters in system order; the loopback interface is no adapter.
+    // The bed's two adapters in system order, then every adapter at once; the loopback
+    // interface is no adapter.
     const QComboBox* combo = window->comboBox(ids::kAdapterCombo);
-    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(2), QStringLiteral("모든 어댑터"));
     QVERIFY(combo->itemText(0).startsWith(
         QString::fromStdString(m_bed->toolIp1 + "     " + m_bed->toolIf1 + " [")));
     QVERIFY(combo->itemText(1).startsWith(
@@ -335,7 +339,7 @@ void WindowLanTest::everyAddressAdapterBindsEveryInterface() {
     std::system("ip link delete nxnoaddr");
 
     const QComboBox* combo = window->comboBox(ids::kAdapterCombo);
-    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->count(), 5);
     QVERIFY(combo->itemText(2).startsWith(QStringLiteral("0.0.0.0     nxnoaddr")));
     QVERIFY(combo->itemText(3).startsWith(QStringLiteral("0.0.0.0     nxnoaddr")));
     QCOMPARE(combo->currentIndex(), 3);
@@ -409,6 +413,70 @@ void WindowLanTest::aSaveThroughTheEveryAddressAdapterLeavesOnTheDevicesInterfac
     // simulator would have read it before this find.
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*second, ub), std::size_t{2}, kDeadlineMs);
     QCOMPARE(CommandsHeard(*second, ub), std::vector<std::string>{});
+    QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("renamed"),
+                              kDeadlineMs);
+}
+
+// "모든 어댑터": one find lists the devices of both LANs, each with the adapter it answered on;
+// a save to a device of the second LAN, picked in a sorted and filtered list, is heard there
+// and nowhere else.
+void WindowLanTest::everyAdapterAtOnceListsBothLansAndSavesOnTheDevicesOnly() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto first =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "2"});
+    const auto second = StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2,
+                                    {"--family", "ub", "--count", "2", "--first-index", "50"});
+    QVERIFY(first && second);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    QCOMPARE(combo->itemText(combo->count() - 1), QStringLiteral("모든 어댑터"));
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+    QVERIFY(window->isEveryAdapter());
+    window->button(editor::ControlsOf(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 4, kDeadlineMs);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    QCOMPARE(list->columnCount(), 13);
+    QCOMPARE(list->columnHeader(12), QStringLiteral("Adapter"));
+    std::map<std::string, std::string> adapterOf;
+    for (int row = 0; row < Rows(*window); ++row) {
+        adapterOf[list->itemText(row, 2).toStdString()] = list->itemText(row, 12).toStdString();
+    }
+    for (std::size_t i : {0, 1}) {
+        QCOMPARE(adapterOf[protocol::FormatMacLower(devsim::DefaultMac(ub, i))], m_bed->toolIp1);
+        QCOMPARE(adapterOf[protocol::FormatMacLower(devsim::DefaultMac(ub, 50 + i))],
+                 m_bed->toolIp2);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*first, ub), std::size_t{1}, kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*second, ub), std::size_t{1}, kDeadlineMs);
+
+    // The second LAN's devices by name, highest IP first: device 51 is shown on top.
+    window->findChild<QLineEdit*>(QStringLiteral("DeviceFilter"))
+        ->setText(QStringLiteral("SIM-UB-5"));
+    list->sortByColumn(3, Qt::DescendingOrder);
+    QCOMPARE(list->shownRowCount(), 2);
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 51);
+    QCOMPARE(list->itemText(list->listedRowAt(0), 2).toStdString(), protocol::FormatMacLower(mac));
+    list->selectRow(0);
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-51")});
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(IsHeldForRefind(*window));
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        second->LinesStartingWith("applied SETT ub"),
+        std::vector<std::string>{"applied SETT ub " + protocol::FormatMacLower(mac)}, kDeadlineMs);
+    QCOMPARE(CommandsHeard(*second, ub).size(), std::size_t{1});
+    QVERIFY(CommandsHeard(*second, ub)[0].starts_with("rx ub " + m_bed->toolIp2 + ":4714 "));
+    // The refind after the hold reaches both LANs; had the save reached the first, its
+    // simulator would have logged it before that find.
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*first, ub), std::size_t{2}, kDeadlineMs);
+    QCOMPARE(CommandsHeard(*first, ub), std::vector<std::string>{});
+    QCOMPARE(first->LinesStartingWith("applied"), std::vector<std::string>{});
     QTRY_COMPARE_WITH_TIMEOUT(RowOf(*window, ub, mac).value(0), QStringLiteral("renamed"),
                               kDeadlineMs);
 }

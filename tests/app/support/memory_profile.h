@@ -17,7 +17,11 @@ public:
         m_saved.push_back(address);
     }
 
+    bool LoadEveryAdapter() const override { return m_everyAdapter; }
+    void SaveEveryAdapter(bool everyAdapter) override { m_everyAdapter = everyAdapter; }
+
     std::optional<std::string> m_value;
+    bool m_everyAdapter = false;
     std::vector<std::string> m_saved;
 };
 

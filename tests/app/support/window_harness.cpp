@@ -2,6 +2,8 @@
 
 #include "discovery/engine_lines.h"
 #include "editor/control_ids.h"
+#include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"
 #include "resources/control_ids.h"
@@ -61,6 +63,27 @@ void WindowHarness::AnswerPasswordPrompt(const QStringList& typed, int* messages
             prompt.reject();
         }
     });
+}
+
+std::unique_ptr<CNimbraxDetectorNewDlg>
+OpenListing(WindowHarness& harness, protocol::DeviceFamily family,
+            const std::vector<std::vector<protocol::Byte>>& replies) {
+    auto window = harness.OpenWindow();
+    // The first find resets the form; after it nothing reaches the receiver it started.
+    if (!harness.FirstFindRan()) {
+        return nullptr;
+    }
+    window->engine().StopReceiver(protocol::DeviceFamily::Server, std::chrono::milliseconds(0));
+    window->button(editor::ControlsOf(family).radioId)->click();
+    discovery::DeviceTable& table = window->engine().Table(family);
+    for (const auto& reply : replies) {
+        if (table.Store(reply) != discovery::StoreOutcome::Stored) {
+            return nullptr;
+        }
+    }
+    editor::FillDeviceList(*window, family, table);
+    harness.clock.Clear();
+    return window;
 }
 
 QString AddressText(const ui::TemplateDialog& window, int id) {

@@ -37,6 +37,12 @@ struct WindowHarness {
     nimbrax::testing::DebugCapture debug;
 };
 
+// The window showing the family, its first find over, listing the replies as a receiver
+// stores them; nothing when a reply cannot be stored.
+std::unique_ptr<CNimbraxDetectorNewDlg>
+OpenListing(WindowHarness& harness, protocol::DeviceFamily family,
+            const std::vector<std::vector<protocol::Byte>>& replies);
+
 // An IP-address control's four numbers, dotted.
 QString AddressText(const ui::TemplateDialog& window, int id);
 

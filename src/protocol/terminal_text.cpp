@@ -1,8 +1,8 @@
-#include "cli/terminal_text.h"
+#include "protocol/terminal_text.h"
 
 #include <cstdio>
 
-namespace nimbrax::cli {
+namespace nimbrax::protocol {
 namespace {
 
 bool IsC1Lead(std::string_view text, std::size_t pos) {
@@ -59,4 +59,4 @@ std::string EscapeJsonControls(std::string_view json) {
     return out;
 }
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::protocol

@@ -1,0 +1,40 @@
+#include "app/device_list_menu.h"
+
+#include "ui/device_list_view.h"
+
+#include <QSaveFile>
+
+namespace nimbrax::app {
+
+DeviceListMenu::DeviceListMenu(ui::DeviceListView& list, std::function<void()> saveList)
+    : QMenu(&list)
+    , m_list(list)
+    , m_copy(addAction(QStringLiteral("복사")))
+    , m_save(addAction(QStringLiteral("목록 저장…"))) {
+    setObjectName(QStringLiteral("DeviceListMenu"));
+    m_copy->setShortcut(QKeySequence::Copy);
+    connect(m_copy, &QAction::triggered, &list, &ui::DeviceListView::copySelectedRow);
+    connect(m_save, &QAction::triggered, this, std::move(saveList));
+    connect(&list, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_copy->setEnabled(m_list.selectedRow() >= 0);
+        m_save->setEnabled(m_list.shownRowCount() > 0);
+        popup(m_list.viewport()->mapToGlobal(at));
+    });
+}
+
+QString WriteCsvFile(const QString& path, const std::string& csv) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    const QByteArray bom("\xEF\xBB\xBF");
+    if (file.write(bom) != bom.size() || file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+                                             static_cast<qint64>(csv.size())) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    return file.commit() ? QString() : file.errorString();
+}
+
+} // namespace nimbrax::app

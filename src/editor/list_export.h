@@ -1,0 +1,23 @@
+#pragma once
+
+#include "protocol/device_family.h"
+
+#include <string>
+#include <string_view>
+
+namespace nimbrax::discovery {
+class DeviceTable;
+}
+namespace nimbrax::ui {
+class DeviceListView;
+}
+
+namespace nimbrax::editor {
+
+// The devices the list shows, in the order it shows them, as nimbrax-cli find --csv writes
+// them: the same columns and field names. A row that names no adapter answered on
+// `adapterIp`. Nothing when the list does not show this table.
+std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily family,
+                          const discovery::DeviceTable& table, std::string_view adapterIp);
+
+} // namespace nimbrax::editor

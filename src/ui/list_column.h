@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace nimbrax::ui {
+
+// What a column of the device list holds: how it sorts, whether the filter looks at it, and
+// what the list reads from it to mark a row.
+enum class ColumnKind { Text, Number, Ipv4, Mac };
+enum class ColumnRole { None, Name, DeviceMac, DeviceIp, Adapter };
+
+struct ListColumn {
+    QString header;
+    int width = 0; // pixels
+    ColumnKind kind = ColumnKind::Text;
+    ColumnRole role = ColumnRole::None;
+    bool filtered = false; // the filter box looks for its text here
+};
+
+} // namespace nimbrax::ui

@@ -1,0 +1,299 @@
+// The device list of the offscreen window beyond the old dialog: every adapter at once, sort
+// and filter under the form and the saves, export as the command line's CSV, copy, marks of
+// clashing addresses. The window is bound to no adapter here (what reaches devices is tested in
+// window_lan_test), except where every adapter is picked: its waits are then held, so it sends
+// nothing.
+#include "app/main_window.h"
+#include "cli/report_output.h"
+#include "discovery/device_table.h"
+#include "editor/control_ids.h"
+#include "editor/device_list_fill.h"
+#include "editor/family_controls.h"
+#include "offscreen_test_main.h"
+#include "protocol/display_format.h"
+#include "resources/input_messages.h"
+#include "support/protocol_vectors.h"
+#include "ui/device_list_view.h"
+#include "ui/resource_text.h"
+#include "window_harness.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace nimbrax;
+using app::CNimbraxDetectorNewDlg;
+using app::testing::OpenListing;
+using app::testing::WindowHarness;
+using protocol::Byte;
+using protocol::DeviceFamily;
+namespace ids = editor::ids;
+namespace vectors = testing::vectors;
+
+namespace {
+
+using Reply = std::vector<Byte>;
+
+protocol::MacAddress UbMac(Byte last) {
+    return {0x00, 0x50, 0xC2, 0, 0, last};
+}
+
+// A UB device with its own password, "pw-<last>".
+Reply UbReply(Byte last, const std::string& ip, const std::string& name) {
+    return vectors::WithFields(vectors::UbFindReply(),
+                               {{"mac", protocol::FormatMacUpper(UbMac(last))},
+                                {"ip", ip},
+                                {"netmask", "255.255.0.0"},
+                                {"name", name},
+                                {"password", "pw-" + std::to_string(last)}});
+}
+
+Reply ServerReply(Byte last, const std::string& ip) {
+    return vectors::WithFields(vectors::ServerFindReply(),
+                               {{"mac", protocol::FormatMacUpper({0x00, 0x1A, 0x2B, 0, 0, last})},
+                                {"ip", ip},
+                                {"name", "relay-" + std::to_string(last)}});
+}
+
+ui::DeviceListView& List(const CNimbraxDetectorNewDlg& window) {
+    return *window.deviceList(ids::kDeviceList);
+}
+
+// The MAC column of the shown rows, top to bottom.
+QStringList ShownMacs(const CNimbraxDetectorNewDlg& window) {
+    const ui::DeviceListView& list = List(window);
+    QStringList macs;
+    for (int row = 0; row < list.shownRowCount(); ++row) {
+        macs << list.itemText(list.listedRowAt(row), 2);
+    }
+    return macs;
+}
+
+QString Lower(const protocol::MacAddress& mac) {
+    return QString::fromStdString(protocol::FormatMacLower(mac));
+}
+
+void ClickHeader(ui::DeviceListView& list, int column) {
+    QHeaderView* header = list.horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void Filter(CNimbraxDetectorNewDlg& window, const QString& text) {
+    window.findChild<QLineEdit*>(QStringLiteral("DeviceFilter"))->setText(text);
+}
+
+void PickAdapter(CNimbraxDetectorNewDlg& window, Qt::Key key) {
+    QComboBox* combo = window.comboBox(ids::kAdapterCombo);
+    combo->setFocus();
+    QTest::keyClick(combo, key);
+}
+
+} // namespace
+
+class DeviceListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyAdapterIsTheLastChoiceAndIsRememberedApart();
+    void savesActOnTheDeviceShownAsSelected();
+    void theListIsSavedAsTheCommandLinesCsvAndCopied();
+    void clashingAndOutsideAddressesAreMarked();
+};
+
+void DeviceListTest::everyAdapterIsTheLastChoiceAndIsRememberedApart() {
+    WindowHarness harness;
+    harness.profile.m_value = "198.51.100.5";
+    harness.clock.HoldPrescribedWaits(); // the wildcard binding would find on this machine's LANs
+    const auto window = harness.OpenWindow();
+    const QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    QCOMPARE(combo->count(), 4);
+    QCOMPARE(combo->itemText(3), QStringLiteral("모든 어댑터"));
+    QCOMPARE(List(*window).columnCount(), 12);
+
+    PickAdapter(*window, Qt::Key_End);
+    QVERIFY(window->isEveryAdapter());
+    QCOMPARE(combo->currentIndex(), 3);
+    QCOMPARE(window->adapterIp(), std::string("0.0.0.0"));
+    // The address entry keeps the single adapter picked last, readable as before.
+    QVERIFY(harness.profile.m_everyAdapter);
+    QCOMPARE(harness.profile.m_value, std::optional<std::string>("198.51.100.5"));
+    QVERIFY(harness.profile.m_saved.empty());
+    // Each device is shown with the adapter it answered on.
+    QCOMPARE(List(*window).columnCount(), 13);
+    QCOMPARE(List(*window).columnHeader(12), QStringLiteral("Adapter"));
+    window->button(editor::ControlsOf(DeviceFamily::UBQuin).radioId)->click();
+    QCOMPARE(List(*window).columnCount(), 14);
+    QCOMPARE(List(*window).columnHeader(13), QStringLiteral("Adapter"));
+
+    WindowHarness next;
+    next.profile = harness.profile;
+    next.clock.HoldPrescribedWaits();
+    const auto again = next.OpenWindow();
+    QVERIFY(again->isEveryAdapter());
+    QCOMPARE(again->comboBox(ids::kAdapterCombo)->currentIndex(), 3);
+    QCOMPARE(again->adapterIp(), std::string("0.0.0.0"));
+
+    // A single adapter again: the choice of every adapter is forgotten.
+    PickAdapter(*again, Qt::Key_Home);
+    QVERIFY(!again->isEveryAdapter());
+    QCOMPARE(again->adapterIp(), std::string("192.0.2.10"));
+    QCOMPARE(next.profile.m_saved, std::vector<std::string>{"192.0.2.10"});
+    QVERIFY(!next.profile.m_everyAdapter);
+    QCOMPARE(List(*again).columnCount(), 12);
+}
+
+// The form and the save follow the device whose row is shown as selected: through a sort, a
+// filter and a rebuild, and when the table was filled anew under the selection. Each device
+// has its own password, and the prompt accepts only the selected device's.
+void DeviceListTest::savesActOnTheDeviceShownAsSelected() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    WindowHarness harness;
+    const auto window =
+        OpenListing(harness, ub,
+                    {UbReply(1, "10.1.2.9", "unit-1"), UbReply(2, "10.1.2.10", "다른 장비"),
+                     UbReply(3, "10.1.2.100", "UNIT-3"), UbReply(4, "10.1.2.11", "unit-4")});
+    QVERIFY(window);
+    ui::DeviceListView& list = List(*window);
+    discovery::DeviceTable& table = window->engine().Table(ub);
+    ClickHeader(list, 3);
+    ClickHeader(list, 3); // IP, descending
+    Filter(*window, QStringLiteral("unit"));
+    QCOMPARE(ShownMacs(*window), (QStringList{Lower(UbMac(3)), Lower(UbMac(4)), Lower(UbMac(1))}));
+    // Another reply: the list grows under the sort and the filter.
+    QCOMPARE(table.Store(UbReply(5, "10.1.2.50", "unit-5")), discovery::StoreOutcome::Stored);
+    editor::FillDeviceList(*window, ub, table);
+    QCOMPARE(ShownMacs(*window),
+             (QStringList{Lower(UbMac(3)), Lower(UbMac(5)), Lower(UbMac(4)), Lower(UbMac(1))}));
+
+    list.selectRow(2);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:04"));
+    QCOMPARE(window->selectedItem(), 3);
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-4")});
+    window->button(ids::kSaveButton)->click();
+    // The password matched: the command was built and only its sending failed (no adapter).
+    const QString sendFailed = ui::FromUtf8(resources::kSendFailedMessage);
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{sendFailed});
+
+    // The table filled anew in another order while the row is still shown as selected: the
+    // save finds the device by its MAC, not in the slot it had.
+    list.selectRow(1);
+    QCOMPARE(window->controlText(ids::kMacAddress), QStringLiteral("00:50:C2:00:00:05"));
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    table.Clear();
+    for (const Byte last : std::vector<Byte>{5, 4, 3, 2, 1}) {
+        table.Store(UbReply(last, "10.1.2." + std::to_string(last), "unit"));
+    }
+    harness.AnswerPasswordPrompt({QStringLiteral("pw-5")});
+    window->button(ids::kSaveButton)->click();
+    QCOMPARE(harness.messageBoxes.texts(), (QStringList{sendFailed, sendFailed}));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 2);
+}
+
+void DeviceListTest::theListIsSavedAsTheCommandLinesCsvAndCopied() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const std::vector<Reply> replies = {UbReply(1, "10.1.2.9", "현관 센서"),
+                                        UbReply(2, "10.1.2.10", "a,\"b\""),
+                                        UbReply(3, "10.1.2.100", "창고")};
+    WindowHarness harness;
+    const auto window = OpenListing(harness, ub, replies);
+    QVERIFY(window);
+    ui::DeviceListView& list = List(*window);
+    ClickHeader(list, 3);
+    ClickHeader(list, 3);
+    Filter(*window, QStringLiteral("10.1.2.1"));
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("장비 목록.csv"));
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        QCOMPARE(files.acceptMode(), QFileDialog::AcceptSave);
+        files.selectFile(path);
+        dialog.done(QDialog::Accepted);
+    });
+    window->listMenu().saveAction().trigger();
+
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    // As the command line writes the same devices, in the order the list shows them.
+    const std::string csv = cli::RenderDevices(
+        {{"192.0.2.10", ub, replies[2]}, {"192.0.2.10", ub, replies[1]}}, cli::OutputFormat::Csv);
+    QCOMPARE(bytes.mid(3).toStdString(), csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                             "adapter,mac,ip,netmask,gateway,dhcp,name,"));
+    QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("창고")));
+    QCOMPARE(window->statusLine().wholeText(), QStringLiteral("2대를 저장했습니다: %1").arg(path));
+
+    // A file that cannot be written says so; nothing else changes.
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        files.selectFile(directory.filePath(QStringLiteral("missing/list.csv")));
+        dialog.done(QDialog::Accepted);
+    });
+    window->listMenu().saveAction().trigger();
+    QCOMPARE(harness.messageBoxes.texts().size(), 1);
+    QVERIFY(
+        harness.messageBoxes.texts()[0].startsWith(QStringLiteral("목록을 저장하지 못했습니다")));
+
+    // A right click on the list opens its own menu, not the window's; "복사" copies the
+    // selected row, tab-separated.
+    list.selectRow(1);
+    const QPoint at = list.visualRect(list.model()->index(1, 1)).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list.viewport(), &click);
+    QTRY_VERIFY(window->listMenu().isVisible());
+    QVERIFY(!window->systemMenu().isVisible());
+    QVERIFY(window->listMenu().saveAction().isEnabled());
+    QGuiApplication::clipboard()->clear();
+    window->listMenu().copyAction().trigger();
+    window->listMenu().hide();
+    QVERIFY(QGuiApplication::clipboard()->text().startsWith(
+        QStringLiteral("2\ta,\"b\"\t00:50:c2:00:00:02\t10.1.2.10\t")));
+}
+
+// Two devices on one address, a device on the PC's own address, and a device outside the
+// network of the adapter it answered on.
+void DeviceListTest::clashingAndOutsideAddressesAreMarked() {
+    WindowHarness harness;
+    harness.adapterQuery.m_adapters = {{"192.0.2.10", "eth0", {}, "255.255.255.0"},
+                                       {"198.51.100.5", "wlan0", {}, "255.255.255.0"}};
+    harness.profile.m_value = "192.0.2.10";
+    const auto window = OpenListing(harness, DeviceFamily::Server,
+                                    {ServerReply(1, "192.0.2.50"), ServerReply(2, "192.0.2.20"),
+                                     ServerReply(3, "192.0.2.50"), ServerReply(4, "198.51.100.5"),
+                                     ServerReply(5, "10.0.0.8")});
+    QVERIFY(window);
+    const ui::DeviceListView& list = List(*window);
+    const std::vector<std::uint8_t> marks = {
+        ui::kSharedIp, 0, ui::kSharedIp, ui::kPcAddress | ui::kOutsideNetwork, ui::kOutsideNetwork};
+    for (int row = 0; row < 5; ++row) {
+        QCOMPARE(list.rowMarks(row), marks[static_cast<std::size_t>(row)]);
+    }
+    QCOMPARE(
+        list.rowMarkText(0),
+        QStringLiteral("IP 충돌: 192.0.2.50 — 같은 주소를 알린 장비: relay-3 (00:1a:2b:00:00:03)"));
+    QVERIFY(list.rowMarkText(3).startsWith(
+        QStringLiteral("IP 충돌: 198.51.100.5 — 이 PC의 주소입니다 (wlan0)\n")));
+    QCOMPARE(
+        list.rowMarkText(4),
+        QStringLiteral("네트워크 밖: 10.0.0.8 — 어댑터 192.0.2.10의 네트워크 192.0.2.0/24 밖의 "
+                       "주소입니다. 그 네트워크의 주소를 받기 전까지 이 장비에는 이 "
+                       "프로그램으로만 닿을 수 있습니다."));
+    QCOMPARE(list.model()->data(list.model()->index(4, 1), Qt::ToolTipRole).toString(),
+             list.rowMarkText(4));
+}
+
+NIMBRAX_OFFSCREEN_TEST_MAIN(DeviceListTest)
+#include "device_list_test.moc"
