@@ -25,7 +25,7 @@ std::string Listing(const std::vector<adapters::AdapterEntry>& adapters) {
 
 } // namespace
 
-std::variant<std::vector<std::string>, AdapterError>
+std::variant<std::vector<AdapterPick>, AdapterError>
 ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters,
                const std::vector<adapters::AdapterEntry>& adapters) {
     if (adapterOption && allAdapters) {
@@ -34,7 +34,7 @@ ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters
     if (adapterOption) {
         // The "every address" adapter is a choice of its own, as in the window.
         if (*adapterOption == kNoAddress) {
-            return std::vector<std::string>{kNoAddress};
+            return std::vector<AdapterPick>{{kNoAddress, ""}};
         }
         const bool byAddress = protocol::ParseIpv4(*adapterOption).has_value();
         const auto found = std::find_if(adapters.begin(), adapters.end(), [&](const auto& a) {
@@ -47,23 +47,27 @@ ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters
         if (!HasAddress(*found)) {
             return AdapterError{"adapter " + *adapterOption + " has no IPv4 address"};
         }
-        return std::vector<std::string>{found->address};
+        // Named by its address, the first interface holding it is as good as any.
+        return std::vector<AdapterPick>{
+            {found->address, byAddress ? std::string() : found->description}};
     }
-    std::vector<std::string> addresses;
+    std::vector<AdapterPick> picks;
     for (const auto& adapter : adapters) {
-        if (HasAddress(adapter) &&
-            std::find(addresses.begin(), addresses.end(), adapter.address) == addresses.end()) {
-            addresses.push_back(adapter.address);
+        const bool known = std::any_of(picks.begin(), picks.end(), [&](const AdapterPick& p) {
+            return p.address == adapter.address;
+        });
+        if (HasAddress(adapter) && !known) {
+            picks.push_back({adapter.address, adapter.description});
         }
     }
-    if (addresses.empty()) {
+    if (picks.empty()) {
         return AdapterError{"no network adapter has an IPv4 address"};
     }
-    if (addresses.size() > 1 && !allAdapters) {
+    if (picks.size() > 1 && !allAdapters) {
         return AdapterError{"several adapters: choose one with --adapter (" + Listing(adapters) +
                             ") or use --all-adapters"};
     }
-    return addresses;
+    return picks;
 }
 
 } // namespace nimbrax::cli

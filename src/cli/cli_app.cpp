@@ -2,8 +2,10 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/secret_input.h"
 #include "platform/debug_output.h"
 #include "protocol/display_format.h"
+#include "protocol/input_rules.h"
 #include "resources/project_info.h"
 
 #include <CLI/CLI.hpp>
@@ -17,12 +19,13 @@ namespace {
 
 constexpr const char* kExitCodes = R"(Exit codes:
   0  done (for set and passwd: the device reports what was sent)
-  1  the network could not be used (adapter, socket or bind)
-  2  bad options
+  1  the network could not be used (adapter, socket, bind, or a send the system refused)
+  2  bad options (nothing was sent)
   3  the device did not answer
   4  the password does not match the device's
-  5  a value that must not be sent (nothing was sent)
-  6  sent, but the device does not report what was sent
+  5  a value that does not fit its field, or a MAC more than one host answers for (nothing
+     was sent)
+  6  sent, but the device does not report what was sent, or more than one host answers
   7  doctor: a problem was found that keeps replies from being listed)";
 
 const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::Server},
@@ -55,7 +58,8 @@ struct RawOptions {
     std::map<std::string, std::optional<std::string>> switches;  // dhcp, ap, sta, wifi-dhcp
     std::optional<std::string> mode, apAuth, staAuth;
     std::optional<int> group;
-    SetOptions settings;
+    std::optional<std::string> name, relayAddress, port, apSsid, staSsid;
+    SecretSource apPassword, staPassword;
 };
 
 template <typename T>
@@ -83,6 +87,17 @@ std::optional<Ipv4Address> Address(const std::optional<std::string>& text,
     return ip;
 }
 
+std::optional<std::string> Secret(const SecretSource& source, const std::string& option) {
+    if (!source.file) {
+        return source.value;
+    }
+    auto read = ReadSecretFile(*source.file);
+    if (const auto* error = std::get_if<SecretError>(&read)) {
+        throw UsageError{option + "-file: " + error->message};
+    }
+    return std::get<std::string>(read);
+}
+
 void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& families) {
     command.add_option("--family", raw.family, "device family: " + families)->required();
     auto* adapter =
@@ -96,14 +111,18 @@ void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& fam
 
 void AddWriteOptions(CLI::App& command, RawOptions& raw) {
     command.add_option("--mac", raw.mac, "the device's MAC address, 00:1A:2B:3C:4D:5E")->required();
-    command.add_flag("--dry-run", raw.dryRun, "print the command as hex and send nothing");
+    command.add_flag("--dry-run", raw.dryRun,
+                     "print the command as hex and send nothing; the hex holds the password "
+                     "bytes the device would receive");
     command.add_flag("--no-verify", raw.noVerify, "do not search again afterwards");
 }
 
 void AddSecret(CLI::App& command, SecretSource& source, const std::string& name,
                const std::string& what) {
     auto* value = command.add_option("--" + name, source.value, what);
-    command.add_option("--" + name + "-file", source.file, what + ", first line of a file")
+    command
+        .add_option("--" + name + "-file", source.file,
+                    "the same, from the first line of a file or a pipe")
         ->excludes(value);
 }
 
@@ -115,21 +134,43 @@ void AddSettingOptions(CLI::App& set, RawOptions& raw) {
     for (const char* name : {"dhcp", "ap", "sta", "wifi-dhcp"}) {
         set.add_option(std::string("--") + name, raw.switches[name], "on or off");
     }
-    set.add_option("--name", raw.settings.name, "device name (at most 24 characters)");
-    set.add_option("--relay", raw.settings.relayAddress, "relay server address or host name");
-    set.add_option("--port", raw.settings.port, "relay server port, 1 to 65535");
+    set.add_option("--name", raw.name, "device name (at most 24 characters)");
+    set.add_option("--relay", raw.relayAddress,
+                   "relay server: dotted IPv4 address or host name (at most 24 characters)");
+    set.add_option("--port", raw.port, "relay server port, 1 to 65535");
     set.add_option("--mode", raw.mode, "client, standalone or server");
     set.add_option("--group", raw.group, "UB Quin group, 0 to 100")->check(CLI::Range(0, 100));
     set.add_option("--ap-auth", raw.apAuth, "wpa2, wpa, wep or none");
-    set.add_option("--ap-ssid", raw.settings.apSsid, "access-point SSID (at most 15 characters)");
-    set.add_option("--ap-password", raw.settings.apPassword, "access-point Wi-Fi password");
+    set.add_option("--ap-ssid", raw.apSsid, "access-point SSID (at most 15 characters)");
+    AddSecret(set, raw.apPassword, "ap-password",
+              "access-point Wi-Fi password (at most 15 characters)");
     set.add_option("--sta-auth", raw.staAuth, "wpa2, wpa, wep or none");
-    set.add_option("--sta-ssid", raw.settings.staSsid, "SSID the station joins");
-    set.add_option("--sta-password", raw.settings.staPassword, "station Wi-Fi password");
+    set.add_option("--sta-ssid", raw.staSsid, "SSID the station joins (at most 15 characters)");
+    AddSecret(set, raw.staPassword, "sta-password",
+              "station Wi-Fi password (at most 15 characters)");
 }
 
 SetOptions SettingsOf(RawOptions& raw) {
-    SetOptions s = raw.settings;
+    SetOptions s;
+    if (raw.name && raw.name->empty()) {
+        throw UsageError{"--name: the name must not be empty"};
+    }
+    s.name = raw.name;
+    if (raw.relayAddress && !IsValidRelayAddressInput(*raw.relayAddress)) {
+        throw UsageError{"--relay: '" + *raw.relayAddress +
+                         "' is neither a dotted IPv4 address nor a host name"};
+    }
+    s.relayAddress = raw.relayAddress;
+    if (raw.port) {
+        s.port = ReadPortInput(*raw.port);
+        if (!s.port) {
+            throw UsageError{"--port: '" + *raw.port + "' is not a number from 1 to 65535"};
+        }
+    }
+    s.apSsid = raw.apSsid;
+    s.staSsid = raw.staSsid;
+    s.apPassword = Secret(raw.apPassword, "--ap-password");
+    s.staPassword = Secret(raw.staPassword, "--sta-password");
     s.ip = Address(raw.addresses["ip"], "--ip");
     s.netmask = Address(raw.addresses["netmask"], "--netmask");
     s.gateway = Address(raw.addresses["gateway"], "--gateway");

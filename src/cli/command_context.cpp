@@ -1,8 +1,8 @@
 #include "cli/command_context.h"
 
 #include "adapters/adapter_query.h"
-#include "cli/adapter_choice.h"
 #include "cli/exit_codes.h"
+#include "cli/send_failure.h"
 
 namespace nimbrax::cli {
 
@@ -12,26 +12,50 @@ void Progress(const CommandContext& context, const std::string& text) {
     }
 }
 
-std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context) {
+std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& context) {
     const auto adapters = adapters::SystemAdapterQuery().ListAdapters();
     if (!adapters) {
         context.err << "error: the network adapters cannot be listed\n";
         return kExitFailure;
     }
-    const auto chosen = ChooseAdapters(context.adapter, context.allAdapters, *adapters);
+    auto chosen = ChooseAdapters(context.adapter, context.allAdapters, *adapters);
     if (const auto* error = std::get_if<AdapterError>(&chosen)) {
         context.err << "error: " << error->message << "\n";
         return context.adapter ? kExitUsage : kExitFailure;
     }
+    return std::get<std::vector<AdapterPick>>(std::move(chosen));
+}
+
+std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
+                                           const std::vector<AdapterPick>& adapters) {
     DeviceSearch search(context.family,
                         [&context](const std::string& text) { Progress(context, text); });
-    for (const std::string& address : std::get<std::vector<std::string>>(chosen)) {
-        if (const auto error = search.AddAdapter(address)) {
+    for (const AdapterPick& adapter : adapters) {
+        if (const auto error = search.AddAdapter(adapter)) {
             context.err << "error: " << *error << "\n";
             return kExitFailure;
         }
     }
     return search;
+}
+
+std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context) {
+    auto picked = PickAdapters(context);
+    if (const int* code = std::get_if<int>(&picked)) {
+        return *code;
+    }
+    return OpenSearch(context, std::get<std::vector<AdapterPick>>(picked));
+}
+
+bool ReportSendFailures(const CommandContext& context, const DeviceSearch& search) {
+    for (const FindSendFailure& failure : search.sendFailures()) {
+        context.err << "error: the find could not be sent from " << failure.adapter.address;
+        if (!failure.adapter.interfaceName.empty()) {
+            context.err << " (" << failure.adapter.interfaceName << ")";
+        }
+        context.err << ": " << SendFailureText(failure.result) << "\n";
+    }
+    return !search.sendFailures().empty();
 }
 
 } // namespace nimbrax::cli

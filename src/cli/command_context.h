@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/adapter_choice.h"
 #include "cli/device_search.h"
 #include "protocol/device_family.h"
 
@@ -21,8 +22,17 @@ struct CommandContext {
     std::chrono::milliseconds wait{2000};
 };
 
-// A search over the adapters the context names; the exit code when there is none.
+// The adapters the context names; the exit code, its error written, when there is none.
+std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& context);
+// A search over those adapters; the exit code when one cannot be bound.
+std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
+                                           const std::vector<AdapterPick>& adapters);
+// Both steps at once.
 std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context);
+
+// One error line for each adapter whose find could not leave during the search's last find;
+// true when there was one.
+bool ReportSendFailures(const CommandContext& context, const DeviceSearch& search);
 
 void Progress(const CommandContext& context, const std::string& text);
 

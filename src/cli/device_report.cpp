@@ -6,7 +6,7 @@ std::vector<protocol::ReportedDevice> Reported(const std::vector<FoundDevice>& d
     std::vector<protocol::ReportedDevice> reported;
     reported.reserve(devices.size());
     for (const FoundDevice& device : devices) {
-        reported.push_back({device.adapter, device.family, device.record});
+        reported.push_back({device.adapter, device.family, device.record, device.conflict});
     }
     return reported;
 }

@@ -15,16 +15,21 @@ namespace nimbrax::cli {
 // where it came in.
 struct FoundDevice {
     FoundDevice(std::string adapterIp, protocol::DeviceFamily deviceFamily,
-                std::vector<protocol::Byte> reply, const discovery::ReplyOrigin& arrival = {})
+                std::vector<protocol::Byte> reply, const discovery::ReplyOrigin& arrival = {},
+                bool otherAnswers = false)
         : adapter(std::move(adapterIp))
         , family(deviceFamily)
         , record(std::move(reply))
-        , origin(arrival) {}
+        , origin(arrival)
+        , conflict(otherAnswers) {}
 
     std::string adapter; // the adapter address it answered on
     protocol::DeviceFamily family;
     std::vector<protocol::Byte> record; // the find reply as received
     discovery::ReplyOrigin origin;      // where it came in: commands for it leave there
+    // Another, different reply came for the same MAC: more than one host answers for it, and
+    // which one tells the truth cannot be known (the protocol has no authentication).
+    bool conflict = false;
 };
 
 // The devices as the reports read them; they refer to the devices' records.

@@ -21,7 +21,7 @@ DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
     : m_family(family)
     , m_progress(std::move(progress)) {}
 
-std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp) {
+std::optional<std::string> DeviceSearch::AddAdapter(const AdapterPick& adapter) {
     // Only counted here: the receiver thread must never wait for us.
     auto acknowledgements = m_acknowledgements;
     auto engine =
@@ -34,35 +34,50 @@ std::optional<std::string> DeviceSearch::AddAdapter(const std::string& adapterIp
         return "cannot create the " + std::string(Traits(failure->family).key) + " socket (errno " +
                std::to_string(failure->errorCode) + ")";
     }
-    engine->BindFamilySockets(adapterIp);
+    engine->BindFamilySockets(adapter.address, adapter.interfaceName);
     if (!engine->IsBound(m_family)) {
         return "cannot bind port " + std::to_string(Traits(m_family).port) + " on adapter " +
-               adapterIp + " (is another copy of the tool running, or is the address not local?)";
+               adapter.address + " (is another copy of the tool running, or is the address not " +
+               "local?)";
     }
-    m_adapters.push_back({adapterIp, std::move(engine)});
+    m_adapters.push_back({adapter, std::move(engine)});
     return std::nullopt;
 }
 
-void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices,
-                            std::unordered_set<std::uint64_t>& known) {
-    const std::size_t keyOffset = Traits(m_family).keyOffset;
+std::uint64_t DeviceSearch::KeyOf(std::size_t adapter, ByteView record) const {
+    // The same device heard on two adapters is listed for each.
+    std::uint64_t key = adapter;
+    for (Byte b : record.subspan(Traits(m_family).keyOffset, 6)) {
+        key = key << 8 | b;
+    }
+    return key;
+}
+
+void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices, Known& known) {
     for (std::size_t a = 0; a < m_adapters.size(); ++a) {
         Adapter& adapter = m_adapters[a];
         const discovery::DeviceTable& table = adapter.engine->Table(m_family);
         const std::size_t count = table.count();
         for (; adapter.merged < count; ++adapter.merged) {
             const ByteView record = table.record(adapter.merged);
-            // The same device heard on two adapters is listed for each.
-            std::uint64_t key = a;
-            for (Byte b : record.subspan(keyOffset, 6)) {
-                key = key << 8 | b;
-            }
-            if (known.insert(key).second) {
+            if (known.try_emplace(KeyOf(a, record), devices.size()).second) {
                 devices.push_back(
-                    {adapter.ip,
+                    {adapter.pick.address,
                      m_family,
                      {record.begin(), record.end()},
                      table.origin(adapter.merged).value_or(discovery::ReplyOrigin{})});
+            }
+        }
+    }
+}
+
+void DeviceSearch::MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const {
+    for (std::size_t a = 0; a < m_adapters.size(); ++a) {
+        const discovery::DeviceTable& table = m_adapters[a].engine->Table(m_family);
+        // Only merged slots: a reply stored after the last look is not listed yet.
+        for (std::size_t i = 0; i < m_adapters[a].merged; ++i) {
+            if (table.conflicted(i)) {
+                devices[known.at(KeyOf(a, table.record(i)))].conflict = true;
             }
         }
     }
@@ -72,17 +87,25 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
                                             std::optional<std::size_t> expect) {
     using Clock = std::chrono::steady_clock;
     std::vector<FoundDevice> devices;
-    std::unordered_set<std::uint64_t> known;
+    Known known;
     m_lostReplies = 0;
     m_tableOverflowed = false;
+    m_sendFailures.clear();
     const auto enough = [&] {
         return expect && devices.size() >= *expect;
     };
     for (int round = 0; round < rounds && !enough(); ++round) {
         for (Adapter& adapter : m_adapters) {
             m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
-                       adapter.ip);
-            adapter.engine->FindDevices(m_family);
+                       adapter.pick.address);
+            const discovery::SendResult sent = adapter.engine->FindDevices(m_family);
+            const bool noted = std::any_of(m_sendFailures.begin(), m_sendFailures.end(),
+                                           [&](const FindSendFailure& f) {
+                                               return f.adapter.address == adapter.pick.address;
+                                           });
+            if (!sent && !noted) {
+                m_sendFailures.push_back({adapter.pick, sent});
+            }
             adapter.merged = 0;
         }
         // Collected while they arrive, so that a find can end as soon as enough answered.
@@ -95,6 +118,7 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
             }
             std::this_thread::sleep_for(std::min<Clock::duration>(kLookInterval, end - now));
         }
+        MarkConflicts(devices, known);
         for (Adapter& adapter : m_adapters) {
             m_lostReplies += adapter.engine->LostReplies(m_family);
             m_tableOverflowed = m_tableOverflowed || adapter.engine->Table(m_family).overflowed();
@@ -106,19 +130,25 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
 std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
                                                  std::chrono::milliseconds wait) {
     const std::size_t keyOffset = Traits(m_family).keyOffset;
+    std::optional<FoundDevice> found;
     for (FoundDevice& device : Find(wait, 1)) {
-        if (std::equal(mac.begin(), mac.end(),
-                       device.record.begin() + static_cast<long>(keyOffset))) {
-            return std::move(device);
+        if (!std::equal(mac.begin(), mac.end(),
+                        device.record.begin() + static_cast<long>(keyOffset))) {
+            continue;
+        }
+        if (!found) {
+            found = std::move(device);
+        } else if (device.conflict || device.record != found->record) {
+            found->conflict = true;
         }
     }
-    return std::nullopt;
+    return found;
 }
 
 discovery::SendResult DeviceSearch::Send(const FoundDevice& device, ByteView datagram) {
     m_acknowledgements->store(0);
     for (Adapter& adapter : m_adapters) {
-        if (adapter.ip == device.adapter) {
+        if (adapter.pick.address == device.adapter) {
             return adapter.engine->SendToDevice(m_family, device.origin, datagram);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/adapter_choice.h"
 #include "cli/device_report.h"
 #include "discovery/discovery_engine.h"
 
@@ -8,10 +9,16 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace nimbrax::cli {
+
+// A find command that could not leave one of the adapters.
+struct FindSendFailure {
+    AdapterPick adapter;
+    discovery::SendResult result;
+};
 
 // The discovery engines of the adapters a command works on, bound and ready.
 class DeviceSearch {
@@ -21,18 +28,22 @@ public:
     DeviceSearch(protocol::DeviceFamily family, Progress progress);
 
     // An error text when the adapter's sockets cannot be created or bound.
-    std::optional<std::string> AddAdapter(const std::string& adapterIp);
+    std::optional<std::string> AddAdapter(const AdapterPick& adapter);
 
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
-    // by MAC (per adapter), keeping the first reply of each. Stops as soon as `expect`
-    // devices answered, when it is given.
+    // by MAC (per adapter), keeping the first reply of each and noting when another, different
+    // one came for the same MAC. Stops as soon as `expect` devices answered, when it is given.
     std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds,
                                   std::optional<std::size_t> expect = std::nullopt);
     // Replies the adapters' receive queues could not hold during the last Find, every round.
     std::uint64_t lostReplies() const { return m_lostReplies; }
     // During the last Find more devices answered on an adapter than its table holds.
     bool tableOverflowed() const { return m_tableOverflowed; }
-    // The device with this MAC on any adapter.
+    // The adapters whose find command could not leave during the last Find: what they list is
+    // no answer from the LAN.
+    const std::vector<FindSendFailure>& sendFailures() const { return m_sendFailures; }
+    // The device with this MAC on any adapter; a conflict also when two adapters heard
+    // different replies for it.
     std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
                                        std::chrono::milliseconds wait);
 
@@ -43,18 +54,25 @@ public:
 
 private:
     struct Adapter {
-        std::string ip;
+        AdapterPick pick;
         std::unique_ptr<discovery::DiscoveryEngine> engine;
         std::size_t merged = 0; // records of the running find already looked at
     };
 
+    // Devices found so far by adapter and MAC key, to their index in the list.
+    using Known = std::unordered_map<std::uint64_t, std::size_t>;
+
     // Adds the records stored since the last look, skipping devices already found.
-    void MergeNew(std::vector<FoundDevice>& devices, std::unordered_set<std::uint64_t>& known);
+    void MergeNew(std::vector<FoundDevice>& devices, Known& known);
+    // Marks the devices for which another, different reply came during the round.
+    void MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const;
+    std::uint64_t KeyOf(std::size_t adapter, protocol::ByteView record) const;
 
     protocol::DeviceFamily m_family;
     Progress m_progress;
     std::vector<Adapter> m_adapters;
     std::uint64_t m_lostReplies = 0;
+    std::vector<FindSendFailure> m_sendFailures;
     bool m_tableOverflowed = false;
     std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
 };

@@ -2,6 +2,7 @@
 #include "cli/exit_codes.h"
 #include "cli/find_hint.h"
 #include "discovery/device_table.h"
+#include "protocol/display_format.h"
 
 namespace nimbrax::cli {
 
@@ -17,7 +18,19 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
     DeviceSearch& search = std::get<DeviceSearch>(opened);
     const auto devices = search.Find(context.wait, rounds, expect);
     const auto after = diagnosis::ReadKernelCounters();
-    context.out << RenderDevices(devices, format);
+    // A find that did not leave heard nothing: that is no "no devices answered".
+    const bool unsent = ReportSendFailures(context, search);
+    if (!devices.empty() || !unsent || format != OutputFormat::Table) {
+        context.out << RenderDevices(devices, format);
+    }
+    for (const FoundDevice& device : devices) {
+        if (device.conflict) {
+            context.err << "warning: more than one host answers for "
+                        << protocol::FormatMacUpper(protocol::ReadArray<6>(
+                               device.record, {Traits(device.family).keyOffset, 6}))
+                        << " with different settings; the list shows the first answer\n";
+        }
+    }
     if (search.tableOverflowed()) {
         context.err << "warning: more " << Traits(context.family).key
                     << " devices answered than a find can hold (" << discovery::kMaxDevicesPerFamily
@@ -25,6 +38,9 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
     }
     if (expect && devices.size() < *expect) {
         context.err << "expected " << *expect << " devices, " << devices.size() << " answered\n";
+    }
+    if (unsent) {
+        return kExitFailure;
     }
     PrintFindHint(context, devices.size(), search.lostReplies(), before, after);
     return kExitOk;

@@ -17,8 +17,10 @@ std::variant<std::string, SecretError> ReadNewPassword(const SecretSource& sourc
         return first;
     }
     auto again = ReadSecret(std::nullopt, std::nullopt, "new password again: ", "--new");
-    if (std::get_if<std::string>(&again) &&
-        std::get<std::string>(again) != std::get<std::string>(first)) {
+    if (std::holds_alternative<SecretError>(again)) {
+        return again;
+    }
+    if (std::get<std::string>(again) != std::get<std::string>(first)) {
         return SecretError{"the two new passwords differ"};
     }
     return first;
@@ -28,6 +30,10 @@ std::variant<std::string, SecretError> ReadNewPassword(const SecretSource& sourc
 
 int RunPasswd(const CommandContext& context, const WriteOptions& write,
               const SecretSource& oldPassword, const SecretSource& newPassword) {
+    auto picked = PickAdapters(context);
+    if (const int* code = std::get_if<int>(&picked)) {
+        return *code;
+    }
     auto old = ReadSecret(oldPassword.value, oldPassword.file,
                           "current password: ", "--old or --old-file");
     if (const auto* error = std::get_if<SecretError>(&old)) {
@@ -39,12 +45,13 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
         context.err << "error: " << error->message << "\n";
         return kExitUsage;
     }
-    const std::string& newText = std::get<std::string>(fresh);
-    if (CharacterCount(newText) > kPasswordMaxChars) {
-        context.err << "error: the new password is longer than 15 characters; nothing was sent\n";
+    const std::vector<AskedField> asked = {{"password", "--new", std::get<std::string>(fresh)}};
+    if (const auto problem = FitProblem(context.family, Message::PassCommand, asked.front())) {
+        context.err << "error: " << *problem << "; nothing was sent\n";
         return kExitRefused;
     }
-    auto found = OpenAndFind(context, write.mac);
+    const std::string& newText = std::get<std::string>(fresh);
+    auto found = OpenAndFind(context, std::get<std::vector<AdapterPick>>(picked), write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }
@@ -66,10 +73,7 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
                        "represent; nothing was sent\n";
         return kExitRefused;
     }
-    return SendAndVerify(context, search, write, device, *command, [&](const FoundDevice& after) {
-        return ReportedPassword(after) == newText ? std::vector<std::string>{}
-                                                  : std::vector<std::string>{"password: not taken"};
-    });
+    return SendAndVerify(context, search, write, device, *command, asked, "the new password");
 }
 
 } // namespace nimbrax::cli

@@ -1,5 +1,6 @@
 #include "cli/report_output.h"
 
+#include "protocol/terminal_text.h"
 #include "protocol/text_conversion.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 namespace nimbrax::cli {
 namespace {
 
+using protocol::EscapeControls;
+using protocol::EscapeJsonControls;
 using protocol::ReportedDevice;
 using protocol::ReportField;
 using protocol::ReportFields;
@@ -20,7 +23,8 @@ const std::vector<std::string> kTableColumns = {
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const ReportField& f) { return f.key == key; });
-    return found == fields.end() ? std::string() : protocol::ReportText(found->value);
+    return found == fields.end() ? std::string()
+                                 : EscapeControls(protocol::ReportText(found->value));
 }
 
 std::string RenderJson(const std::vector<ReportedDevice>& devices,
@@ -32,10 +36,12 @@ std::string RenderJson(const std::vector<ReportedDevice>& devices,
             std::visit([&](const auto& v) { object[field.key] = v; }, field.value);
         }
         object["ipConflict"] = static_cast<bool>(conflicts[i]);
+        object["macConflict"] = devices[i].macConflict;
         array.push_back(std::move(object));
     }
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
-    return array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    return EscapeJsonControls(array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) +
+           "\n";
 }
 
 std::string RenderTable(const std::vector<ReportedDevice>& devices,
@@ -61,7 +67,14 @@ std::string RenderTable(const std::vector<ReportedDevice>& devices,
         const auto fields = ReportFields(devices[i]);
         std::vector<std::string> row = {std::to_string(i + 1)};
         for (const std::string& key : present) {
-            row.push_back(Value(fields, key) + (key == "ip" && conflicts[i] ? " (conflict)" : ""));
+            std::string cell = Value(fields, key);
+            if (key == "ip" && conflicts[i]) {
+                cell += " (conflict)";
+            }
+            if (key == "mac" && devices[i].macConflict) {
+                cell += " (several answers)";
+            }
+            row.push_back(std::move(cell));
         }
         rows.push_back(std::move(row));
     }

@@ -7,14 +7,41 @@ namespace nimbrax::cli {
 
 using namespace protocol;
 
+namespace {
+
+// The passwords a set command of the family carries.
+std::string_view SecretsOf(DeviceFamily family) {
+    switch (family) {
+    case DeviceFamily::Server:
+        return {};
+    case DeviceFamily::UB:
+        return "the device password";
+    case DeviceFamily::UB3:
+    case DeviceFamily::UBQuin:
+        break;
+    }
+    return "the device password and both Wi-Fi passwords";
+}
+
+} // namespace
+
 int RunSet(const CommandContext& context, const WriteOptions& write, const SecretSource& password,
            const SetOptions& settings) {
     const bool guarded = context.family != DeviceFamily::Server;
-    std::string given;
     if (!guarded && (password.value || password.file)) {
         context.err << "error: server-family devices have no password\n";
         return kExitUsage;
     }
+    if (const auto problem = CheckSetOptions(context.family, settings)) {
+        context.err << "error: " << problem->message
+                    << (problem->exitCode == kExitRefused ? "; nothing was sent\n" : "\n");
+        return problem->exitCode;
+    }
+    auto picked = PickAdapters(context);
+    if (const int* code = std::get_if<int>(&picked)) {
+        return *code;
+    }
+    std::string given;
     if (guarded) {
         auto secret = ReadSecret(password.value, password.file,
                                  "device password: ", "--password or --password-file");
@@ -24,7 +51,7 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         }
         given = std::get<std::string>(secret);
     }
-    auto found = OpenAndFind(context, write.mac);
+    auto found = OpenAndFind(context, std::get<std::vector<AdapterPick>>(picked), write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }
@@ -38,10 +65,8 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         context.err << "error: " << refusal->message << "; nothing was sent\n";
         return kExitRefused;
     }
-    const auto& command = std::get<std::vector<Byte>>(plan);
-    return SendAndVerify(context, search, write, device, command, [&](const FoundDevice& after) {
-        return UnappliedSettings(context.family, command, after.record, settings);
-    });
+    return SendAndVerify(context, search, write, device, std::get<std::vector<Byte>>(plan),
+                         AskedFields(settings), SecretsOf(context.family));
 }
 
 } // namespace nimbrax::cli

@@ -1,14 +1,16 @@
 #include "cli/set_plan.h"
 
+#include "cli/exit_codes.h"
 #include "protocol/display_format.h"
-#include "protocol/field_values.h"
+#include "protocol/field_text.h"
 #include "protocol/input_rules.h"
-#include "protocol/message_fields.h"
 #include "protocol/server_protocol.h"
+#include "protocol/terminal_text.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
 
 #include <algorithm>
+#include <array>
 
 namespace nimbrax::cli {
 
@@ -16,49 +18,61 @@ using namespace protocol;
 
 namespace {
 
-// The options given, by the key of the set-command field each one sets, in the order their
-// differences are reported.
-std::vector<std::pair<std::string_view, bool>> GivenOptions(const SetOptions& o) {
-    return {{"ip", o.ip.has_value()},
-            {"netmask", o.netmask.has_value()},
-            {"gateway", o.gateway.has_value()},
-            {"dhcp", o.dhcp.has_value()},
-            {"name", o.name.has_value()},
-            {"relayAddress", o.relayAddress.has_value()},
-            {"mode", o.mode.has_value()},
-            {"group", o.group.has_value()},
-            {"apEnabled", o.apEnabled.has_value()},
-            {"apAuth", o.apAuth.has_value()},
-            {"apSsid", o.apSsid.has_value()},
-            {"apPassword", o.apPassword.has_value()},
-            {"staEnabled", o.staEnabled.has_value()},
-            {"staAuth", o.staAuth.has_value()},
-            {"staSsid", o.staSsid.has_value()},
-            {"staPassword", o.staPassword.has_value()},
-            {"wifiIp", o.wifiIp.has_value()},
-            {"wifiNetmask", o.wifiNetmask.has_value()},
-            {"wifiGateway", o.wifiGateway.has_value()},
-            {"wifiDhcp", o.wifiDhcp.has_value()},
-            {"relayPort", o.port.has_value()}};
+std::int64_t FlagValue(bool on) {
+    return on ? 1 : 0;
 }
 
-// An option for a field the family's set command does not carry.
-std::optional<Refusal> ForeignOption(DeviceFamily family, const SetOptions& o) {
-    for (const auto& [key, given] : GivenOptions(o)) {
-        if (!given || FindField(family, Message::SetCommand, key)) {
-            continue;
-        }
-        switch (family) {
-        case DeviceFamily::Server:
-            return Refusal{"the server family takes only --ip, --netmask, --gateway and --dhcp"};
-        case DeviceFamily::UB:
-            return Refusal{"UB devices have no Wi-Fi settings and no group"};
-        case DeviceFamily::UB3:
-        case DeviceFamily::UBQuin:
-            return Refusal{"only UB Quin devices have a group"};
-        }
+void Add(std::vector<AskedField>& asked, std::string_view key, std::string_view option,
+         const std::optional<Ipv4Address>& value) {
+    if (value) {
+        asked.push_back({key, option, FormatIpv4(*value)});
     }
-    return std::nullopt;
+}
+
+void Add(std::vector<AskedField>& asked, std::string_view key, std::string_view option,
+         const std::optional<bool>& value) {
+    if (value) {
+        asked.push_back({key, option, FlagValue(*value)});
+    }
+}
+
+void Add(std::vector<AskedField>& asked, std::string_view key, std::string_view option,
+         const std::optional<Byte>& value) {
+    if (value) {
+        asked.push_back({key, option, std::int64_t{*value}});
+    }
+}
+
+void Add(std::vector<AskedField>& asked, std::string_view key, std::string_view option,
+         const std::optional<std::string>& value) {
+    if (value) {
+        asked.push_back({key, option, *value});
+    }
+}
+
+std::string ForeignText(DeviceFamily family) {
+    switch (family) {
+    case DeviceFamily::Server:
+        return "the server family takes only --ip, --netmask, --gateway and --dhcp";
+    case DeviceFamily::UB:
+        return "UB devices have no Wi-Fi settings and no group";
+    case DeviceFamily::UB3:
+    case DeviceFamily::UBQuin:
+        break;
+    }
+    return "only UB Quin devices have a group";
+}
+
+using AddressKeys = std::array<std::string_view, 3>;
+constexpr AddressKeys kWiredAddresses = {"ip", "netmask", "gateway"};
+constexpr AddressKeys kWifiAddresses = {"wifiIp", "wifiNetmask", "wifiGateway"};
+
+// The first asked field among the addresses, or nullptr.
+const AskedField* AskedAddress(const std::vector<AskedField>& asked, const AddressKeys& keys) {
+    const auto found = std::find_if(asked.begin(), asked.end(), [&](const AskedField& field) {
+        return std::find(keys.begin(), keys.end(), field.key) != keys.end();
+    });
+    return found == asked.end() ? nullptr : &*found;
 }
 
 std::string MacDigits(const MacAddress& mac) {
@@ -67,23 +81,52 @@ std::string MacDigits(const MacAddress& mac) {
     return text;
 }
 
+// What the user gave, or else the field's bytes exactly as the device reported them.
+FieldText TextOf(const std::optional<std::string>& given, const std::vector<Byte>& record,
+                 FieldSpan field) {
+    return given ? FieldText(*given) : FieldText::Reported(FieldBytes(record, field));
+}
+
+// A reported text that a set command cannot go without: one the device reports empty (or
+// erased, FF FF) must be given.
+bool ReportedEmpty(const FieldText& text, const std::vector<Byte>& record, FieldSpan field) {
+    return text.isReported() && (text.value().empty() || IsErasedText(FieldBytes(record, field)));
+}
+
+// Addresses given for a device that reports DHCP on, with no DHCP choice given: it would not
+// use them.
+std::optional<Refusal> AddressesUnderDhcp(bool dhcpOn, const std::optional<bool>& dhcpGiven,
+                                          const std::vector<AskedField>& asked,
+                                          const AddressKeys& keys, std::string_view dhcpOption) {
+    const AskedField* address = AskedAddress(asked, keys);
+    if (!dhcpOn || dhcpGiven || address == nullptr) {
+        return std::nullopt;
+    }
+    return Refusal{"the device takes its addresses by DHCP, so " + std::string(address->option) +
+                   " would not be used: give " + std::string(dhcpOption) + " off as well"};
+}
+
 SetPlan PlanServer(const std::vector<Byte>& record, const SetOptions& o) {
     const auto r = RecordFrom<ServerRecord>(record);
+    if (auto refusal =
+            AddressesUnderDhcp(r.dhcp() == 1, o.dhcp, AskedFields(o), kWiredAddresses, "--dhcp")) {
+        return *refusal;
+    }
     const bool dhcp = o.dhcp.value_or(r.dhcp() == 1);
     return ToVector(BuildServerSetCommand(dhcp ? 'D' : 'S', r.mac(), o.ip.value_or(r.ip()),
                                           o.gateway.value_or(r.gateway()),
                                           o.netmask.value_or(r.netmask()), MacDigits(r.mac())));
 }
 
-std::string ReportedText(const std::vector<Byte>& record, FieldSpan field, std::string text) {
-    return IsErasedText(FieldBytes(record, field)) ? std::string() : text;
-}
-
-// Fills the settings of bytes 0-127 and checks them the way the window's save does.
+// Fills the settings of bytes 0-127 and checks what the device reported the way the window's
+// save checks its form.
 template <std::size_t N>
 std::optional<Refusal> MergeUbSettings(UbSettings& s, const std::vector<Byte>& record,
-                                       const UbRecordFields<N>& r, std::string reportedName,
-                                       const SetOptions& o) {
+                                       const UbRecordFields<N>& r, const SetOptions& o) {
+    if (auto refusal =
+            AddressesUnderDhcp(r.dhcp() == 1, o.dhcp, AskedFields(o), kWiredAddresses, "--dhcp")) {
+        return refusal;
+    }
     s.mac = r.mac();
     s.newMac = r.mac();
     s.ip = o.ip.value_or(r.ip());
@@ -92,33 +135,22 @@ std::optional<Refusal> MergeUbSettings(UbSettings& s, const std::vector<Byte>& r
     s.dhcp = o.dhcp.value_or(r.dhcp() == 1);
     s.mode = o.mode.value_or(r.mode());
     s.password = r.passwordBytes();
-    const std::string name =
-        o.name.value_or(ReportedText(record, ub_layout::kName, std::move(reportedName)));
-    const std::string relayAddress =
-        o.relayAddress.value_or(ReportedText(record, ub_layout::kRelayAddress, r.relayAddress()));
-    if (name.empty()) {
-        return Refusal{"the name is empty: give --name"};
+    s.name = TextOf(o.name, record, ub_layout::kName);
+    s.relayAddress = TextOf(o.relayAddress, record, ub_layout::kRelayAddress);
+    if (ReportedEmpty(s.name, record, ub_layout::kName)) {
+        return Refusal{"the device reports no name: give --name"};
     }
-    if (relayAddress.empty()) {
-        return Refusal{"the relay address is empty: give --relay"};
+    if (ReportedEmpty(s.relayAddress, record, ub_layout::kRelayAddress)) {
+        return Refusal{"the device reports no relay address: give --relay"};
     }
-    if (!IsValidRelayAddressInput(relayAddress)) {
-        return Refusal{"the relay address '" + relayAddress +
-                       "' is neither a dotted IPv4 address nor a host name"};
+    const std::string relayShown = DisplayText(s.relayAddress);
+    if (!IsValidRelayAddressInput(relayShown)) {
+        return Refusal{"the device reports the relay address '" + EscapeControls(relayShown) +
+                       "', neither a dotted IPv4 address nor a host name: give --relay"};
     }
-    s.name = name;
-    s.relayAddress = relayAddress;
-    if (o.port) {
-        const auto port = ReadPortInput(*o.port);
-        if (!port) {
-            return Refusal{"the port '" + *o.port + "' is not a number from 1 to 65535"};
-        }
-        s.relayPort = *port;
-    } else {
-        s.relayPort = r.relayPort();
-        if (s.relayPort == 0) {
-            return Refusal{"the device reports port 0: give --port"};
-        }
+    s.relayPort = o.port.value_or(r.relayPort());
+    if (s.relayPort == 0) {
+        return Refusal{"the device reports port 0: give --port"};
     }
     return std::nullopt;
 }
@@ -131,7 +163,7 @@ Refusal Unencodable(TextField field) {
 SetPlan PlanUb(const std::vector<Byte>& record, const SetOptions& o) {
     const auto r = RecordFrom<UbRecord>(record);
     UbSettings s;
-    if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
+    if (auto refusal = MergeUbSettings(s, record, r, o)) {
         return *refusal;
     }
     const auto built = BuildUbSetCommand(s);
@@ -141,7 +173,11 @@ SetPlan PlanUb(const std::vector<Byte>& record, const SetOptions& o) {
 SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const SetOptions& o) {
     const auto r = RecordFrom<Ub334Record>(record);
     Ub334Settings s;
-    if (auto refusal = MergeUbSettings(s, record, r, r.name(), o)) {
+    if (auto refusal = MergeUbSettings(s, record, r, o)) {
+        return *refusal;
+    }
+    if (auto refusal = AddressesUnderDhcp(r.wifiDhcp() == 1, o.wifiDhcp, AskedFields(o),
+                                          kWifiAddresses, "--wifi-dhcp")) {
         return *refusal;
     }
     s.group =
@@ -149,15 +185,16 @@ SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const Se
     auto auth = [](std::optional<Byte> given, Byte reported) {
         return given ? given : (reported <= 3 ? std::optional<Byte>(reported) : std::nullopt);
     };
+    namespace wide = ub334_layout;
     WifiSettings& w = s.wifi;
     w.apEnabled = o.apEnabled.value_or(r.apEnabled() == 1);
     w.apAuth = auth(o.apAuth, r.apAuth());
-    w.apSsid = o.apSsid.value_or(r.apSsid());
-    w.apPassword = o.apPassword.value_or(r.apPassword());
+    w.apSsid = TextOf(o.apSsid, record, wide::kApSsid);
+    w.apPassword = TextOf(o.apPassword, record, wide::kApPassword);
     w.staEnabled = o.staEnabled.value_or(r.staEnabled() == 1);
     w.staAuth = auth(o.staAuth, r.staAuth());
-    w.staSsid = o.staSsid.value_or(r.staSsid());
-    w.staPassword = o.staPassword.value_or(r.staPassword());
+    w.staSsid = TextOf(o.staSsid, record, wide::kStaSsid);
+    w.staPassword = TextOf(o.staPassword, record, wide::kStaPassword);
     w.wifiMac = r.wifiMac();
     w.wifiIp = o.wifiIp.value_or(r.wifiIp());
     w.wifiNetmask = o.wifiNetmask.value_or(r.wifiNetmask());
@@ -167,43 +204,70 @@ SetPlan PlanUb334(DeviceFamily family, const std::vector<Byte>& record, const Se
     return built ? SetPlan(ToVector(*built.packet)) : SetPlan(Unencodable(built.refused));
 }
 
-std::string Shown(const std::vector<Byte>& message, const MessageField& field) {
-    const FieldValue value = ReadField(message, field);
-    if (const auto* text = std::get_if<std::string>(&value)) {
-        return IsTextKind(field.kind) ? "'" + *text + "'" : *text;
+} // namespace
+
+std::vector<AskedField> AskedFields(const SetOptions& o) {
+    std::vector<AskedField> asked;
+    Add(asked, "ip", "--ip", o.ip);
+    Add(asked, "netmask", "--netmask", o.netmask);
+    Add(asked, "gateway", "--gateway", o.gateway);
+    Add(asked, "dhcp", "--dhcp", o.dhcp);
+    Add(asked, "name", "--name", o.name);
+    Add(asked, "relayAddress", "--relay", o.relayAddress);
+    Add(asked, "mode", "--mode", o.mode);
+    Add(asked, "group", "--group", o.group);
+    Add(asked, "apEnabled", "--ap", o.apEnabled);
+    Add(asked, "apAuth", "--ap-auth", o.apAuth);
+    Add(asked, "apSsid", "--ap-ssid", o.apSsid);
+    Add(asked, "apPassword", "--ap-password", o.apPassword);
+    Add(asked, "staEnabled", "--sta", o.staEnabled);
+    Add(asked, "staAuth", "--sta-auth", o.staAuth);
+    Add(asked, "staSsid", "--sta-ssid", o.staSsid);
+    Add(asked, "staPassword", "--sta-password", o.staPassword);
+    Add(asked, "wifiIp", "--wifi-ip", o.wifiIp);
+    Add(asked, "wifiNetmask", "--wifi-netmask", o.wifiNetmask);
+    Add(asked, "wifiGateway", "--wifi-gateway", o.wifiGateway);
+    Add(asked, "wifiDhcp", "--wifi-dhcp", o.wifiDhcp);
+    if (o.port) {
+        asked.push_back({"relayPort", "--port", std::int64_t{*o.port}});
     }
-    return std::to_string(std::get<std::int64_t>(value));
+    return asked;
 }
 
-// One line for a setting the device does not report as it was sent; empty when it does.
-std::optional<std::string> Difference(const std::vector<Byte>& command, const MessageField& sent,
-                                      const std::vector<Byte>& reply,
-                                      const MessageField& reported) {
-    if (sent.kind != reported.kind && !IsTextKind(sent.kind) &&
-        (sent.kind == FieldKind::DhcpLetter || reported.kind == FieldKind::DhcpLetter)) {
-        // The server family sends its DHCP choice as the command letter.
-        if (IsOn(command, sent) == IsOn(reply, reported)) {
+std::optional<OptionProblem> CheckSetOptions(DeviceFamily family, const SetOptions& options) {
+    const std::vector<AskedField> asked = AskedFields(options);
+    for (const AskedField& field : asked) {
+        if (!FindField(family, Message::SetCommand, field.key)) {
+            return OptionProblem{kExitUsage,
+                                 std::string(field.option) + ": " + ForeignText(family)};
+        }
+    }
+    const auto beside = [&](const std::optional<bool>& dhcp, std::string_view dhcpOption,
+                            const AddressKeys& keys) -> std::optional<OptionProblem> {
+        const AskedField* address = AskedAddress(asked, keys);
+        if (!dhcp.value_or(false) || address == nullptr) {
             return std::nullopt;
         }
-        return std::string(sent.label) + ": sent " + (IsOn(command, sent) ? "on" : "off");
+        return OptionProblem{kExitUsage, std::string(address->option) +
+                                             ": the device would not use it with " +
+                                             std::string(dhcpOption) + " on"};
+    };
+    if (auto problem = beside(options.dhcp, "--dhcp", kWiredAddresses)) {
+        return problem;
     }
-    if (SameValue(command, sent, reply, reported)) {
-        return std::nullopt;
+    if (auto problem = beside(options.wifiDhcp, "--wifi-dhcp", kWifiAddresses)) {
+        return problem;
     }
-    if (sent.secret) {
-        return std::string(sent.label) + ": not taken";
+    for (const AskedField& field : asked) {
+        if (auto problem = FitProblem(family, Message::SetCommand, field)) {
+            return OptionProblem{kExitRefused, *problem};
+        }
     }
-    return std::string(sent.label) + ": sent " + Shown(command, sent) + ", device reports " +
-           Shown(reply, reported);
+    return std::nullopt;
 }
-
-} // namespace
 
 SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
                        const SetOptions& options) {
-    if (auto refusal = ForeignOption(family, options)) {
-        return *refusal;
-    }
     switch (family) {
     case DeviceFamily::Server:
         return PlanServer(record, options);
@@ -214,35 +278,6 @@ SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
         break;
     }
     return PlanUb334(family, record, options);
-}
-
-std::vector<std::string> UnappliedSettings(DeviceFamily family, const std::vector<Byte>& command,
-                                           const std::vector<Byte>& newRecord,
-                                           const SetOptions& o) {
-    // Addresses sent beside a DHCP choice are not what the device then reports.
-    const auto dhcpOn = [&](std::string_view key) {
-        const MessageField* flag = FindField(family, Message::SetCommand, key);
-        return flag && IsOn(command, *flag);
-    };
-    const bool dhcpSent = dhcpOn("dhcp");
-    const bool wifiDhcpSent = dhcpOn("wifiDhcp");
-    std::vector<std::string> unapplied;
-    for (const auto& [key, given] : GivenOptions(o)) {
-        const bool wired = key == "ip" || key == "netmask" || key == "gateway";
-        const bool wifi = key == "wifiIp" || key == "wifiNetmask" || key == "wifiGateway";
-        if (!given || (wired && dhcpSent) || (wifi && wifiDhcpSent)) {
-            continue;
-        }
-        const MessageField* sent = FindField(family, Message::SetCommand, key);
-        const MessageField* reported = FindField(family, Message::FindReply, key);
-        if (!sent || !reported) {
-            continue;
-        }
-        if (auto line = Difference(command, *sent, newRecord, *reported)) {
-            unapplied.push_back(std::move(*line));
-        }
-    }
-    return unapplied;
 }
 
 } // namespace nimbrax::cli

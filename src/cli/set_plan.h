@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/asked_fields.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
@@ -13,10 +14,12 @@
 // command to send, under the same input rules as the window.
 namespace nimbrax::cli {
 
+// The settings given on the command line, their syntax already checked.
 struct SetOptions {
     std::optional<protocol::Ipv4Address> ip, netmask, gateway;
     std::optional<bool> dhcp;
-    std::optional<std::string> name, relayAddress, port;
+    std::optional<std::string> name, relayAddress;
+    std::optional<std::uint16_t> port;
     std::optional<protocol::Byte> mode;
     std::optional<protocol::Byte> group;
     std::optional<bool> apEnabled;
@@ -29,22 +32,32 @@ struct SetOptions {
     std::optional<bool> wifiDhcp;
 };
 
+// The options given, as the fields they ask for, in the order their differences are reported.
+std::vector<AskedField> AskedFields(const SetOptions& options);
+
+struct OptionProblem {
+    int exitCode; // kExitUsage: an option the family or the others rule out; kExitRefused: a
+                  // value that does not fit its field
+    std::string message;
+};
+
+// What keeps the options from being sent to a device of the family, whatever it reports: an
+// option the family has no field for, addresses beside a DHCP choice that makes them unused, a
+// value that does not fit its field exactly.
+std::optional<OptionProblem> CheckSetOptions(protocol::DeviceFamily family,
+                                             const SetOptions& options);
+
 struct Refusal {
     std::string message;
 };
 
 using SetPlan = std::variant<std::vector<protocol::Byte>, Refusal>;
 
-// The set command for the device whose find reply is `record`.
+// The set command for the device whose find reply is `record`, for options that passed
+// CheckSetOptions. Every field not given goes back as the device reported it, texts byte for
+// byte. Refused when what the device reports leaves the command incomplete (no name, no relay
+// address, port 0) or makes a given option unused (addresses while it uses DHCP).
 SetPlan PlanSetCommand(protocol::DeviceFamily family, const std::vector<protocol::Byte>& record,
                        const SetOptions& options);
-
-// The settings given in `options` that a later find reply does not show as they were sent
-// in `command` (one line each, e.g. "ip: sent 10.0.0.9, device reports 10.0.0.7"); empty
-// when the device took every one.
-std::vector<std::string> UnappliedSettings(protocol::DeviceFamily family,
-                                           const std::vector<protocol::Byte>& command,
-                                           const std::vector<protocol::Byte>& newRecord,
-                                           const SetOptions& options);
 
 } // namespace nimbrax::cli

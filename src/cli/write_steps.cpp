@@ -1,6 +1,7 @@
 #include "cli/write_steps.h"
 
 #include "cli/exit_codes.h"
+#include "cli/send_failure.h"
 #include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
 
@@ -10,17 +11,37 @@ namespace nimbrax::cli {
 
 using namespace protocol;
 
-std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context, const MacAddress& mac) {
-    auto opened = OpenSearch(context);
+namespace {
+
+std::string SeveralHosts(const MacAddress& mac) {
+    return "more than one host answers for " + FormatMacUpper(mac) +
+           " with different settings (a second device with that MAC, or a host forging its "
+           "replies)";
+}
+
+} // namespace
+
+std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
+                                           const std::vector<AdapterPick>& adapters,
+                                           const MacAddress& mac) {
+    auto opened = OpenSearch(context, adapters);
     if (const int* code = std::get_if<int>(&opened)) {
         return *code;
     }
     auto& search = std::get<DeviceSearch>(opened);
-    if (auto device = search.FindOne(mac, context.wait)) {
-        return FoundTarget{std::move(search), std::move(*device)};
+    auto device = search.FindOne(mac, context.wait);
+    if (!device) {
+        if (ReportSendFailures(context, search)) {
+            return kExitFailure;
+        }
+        context.err << "error: device " << FormatMacUpper(mac) << " did not answer\n";
+        return kExitNotFound;
     }
-    context.err << "error: device " << FormatMacUpper(mac) << " did not answer\n";
-    return kExitNotFound;
+    if (device->conflict) {
+        context.err << "error: " << SeveralHosts(mac) << "; nothing was sent\n";
+        return kExitRefused;
+    }
+    return FoundTarget{std::move(search), std::move(*device)};
 }
 
 std::string ReportedPassword(const FoundDevice& device) {
@@ -29,13 +50,19 @@ std::string ReportedPassword(const FoundDevice& device) {
 
 int SendAndVerify(const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
                   const FoundDevice& device, const std::vector<Byte>& command,
-                  const std::function<std::vector<std::string>(const FoundDevice&)>& unapplied) {
+                  const std::vector<AskedField>& asked, std::string_view secrets) {
     if (write.dryRun) {
         context.out << FormatHex(command) << "\n";
+        if (!secrets.empty()) {
+            context.err << "note: the hex holds, in the clear, the password bytes the device "
+                           "will receive ("
+                        << secrets << ")\n";
+        }
         return kExitOk;
     }
-    if (!search.Send(device, command)) {
-        context.err << "error: the command could not be sent from " << device.adapter << "\n";
+    if (const auto sent = search.Send(device, command); !sent) {
+        context.err << "error: the command could not be sent from " << device.adapter << ": "
+                    << SendFailureText(sent) << "\n";
         return kExitFailure;
     }
     context.out << "sent to " << FormatMacUpper(write.mac) << " from " << device.adapter << "\n";
@@ -52,10 +79,20 @@ int SendAndVerify(const CommandContext& context, DeviceSearch& search, const Wri
     }
     const auto after = search.FindOne(write.mac, context.wait);
     if (!after) {
-        context.err << "not verified: the device did not answer afterwards\n";
+        if (!search.sendFailures().empty()) {
+            context.err << "not verified: the find afterwards could not be sent: "
+                        << SendFailureText(search.sendFailures().front().result) << "\n";
+        } else {
+            context.err << "not verified: the device did not answer afterwards\n";
+        }
         return kExitNotVerified;
     }
-    const auto differences = unapplied(*after);
+    // Whichever reply came first, a second host's could be the one that tells the truth.
+    if (after->conflict) {
+        context.err << "not verified: " << SeveralHosts(write.mac) << "\n";
+        return kExitNotVerified;
+    }
+    const auto differences = UnappliedFields(context.family, asked, after->record);
     if (!differences.empty()) {
         context.err << "not verified:\n";
         for (const std::string& line : differences) {

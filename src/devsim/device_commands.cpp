@@ -51,7 +51,7 @@ std::string LogLine(std::string_view verb, std::string_view command, DeviceFamil
     return line;
 }
 
-CommandOutcome HandleServer(ByteView datagram, std::vector<SimulatedDevice>& devices) {
+CommandOutcome HandleServer(ByteView datagram, std::vector<SimulatedDevice>& devices, bool apply) {
     namespace layout = protocol::server_layout;
     if (std::ranges::equal(datagram, protocol::FindCommand(DeviceFamily::Server))) {
         return {true, std::nullopt, {}};
@@ -69,16 +69,19 @@ CommandOutcome HandleServer(ByteView datagram, std::vector<SimulatedDevice>& dev
     if (device == nullptr) {
         return {false, std::nullopt, LogLine("ignored", command, DeviceFamily::Server, mac)};
     }
-    for (FieldSpan field : {layout::kIp, layout::kGateway, layout::kNetmask}) {
-        CopyField(device->reply, datagram, field);
+    if (apply) {
+        for (FieldSpan field : {layout::kIp, layout::kGateway, layout::kNetmask}) {
+            CopyField(device->reply, datagram, field);
+        }
+        device->reply[layout::kDhcp] = letter == 'D' ? 1 : 0;
     }
-    device->reply[layout::kDhcp] = letter == 'D' ? 1 : 0;
     std::vector<Byte> ack(layout::kAckSize, 0);
     ack[0] = layout::kStx;
     ack[layout::kLetter] = static_cast<Byte>(letter);
     protocol::WriteBytes(ack, layout::kMac, mac);
     ack[layout::kAckEtx] = layout::kEtx;
-    return {false, std::move(ack), LogLine("applied", command, DeviceFamily::Server, mac)};
+    return {false, std::move(ack),
+            LogLine(apply ? "applied" : "unapplied", command, DeviceFamily::Server, mac)};
 }
 
 std::vector<Byte> TaggedAnswer(std::size_t length, std::string_view tag,
@@ -115,7 +118,7 @@ void ApplySet(DeviceFamily family, ByteView command, std::vector<Byte>& reply) {
 }
 
 CommandOutcome HandleTagged(DeviceFamily family, ByteView datagram,
-                            std::vector<SimulatedDevice>& devices) {
+                            std::vector<SimulatedDevice>& devices, bool apply) {
     namespace ub = protocol::ub_layout;
     const std::size_t length = protocol::Traits(family).commandLength;
     if (datagram.size() != length) {
@@ -140,22 +143,24 @@ CommandOutcome HandleTagged(DeviceFamily family, ByteView datagram,
         if (echoed != TextUpToNul(protocol::FieldBytes(device->reply, ub::kPassword))) {
             return {false, std::nullopt, LogLine("refused", command, family, mac, "password")};
         }
-        ApplySet(family, datagram, device->reply);
-    } else {
+        if (apply) {
+            ApplySet(family, datagram, device->reply);
+        }
+    } else if (apply) {
         CopyField(device->reply, datagram, ub::kPassword);
     }
     return {false, TaggedAnswer(length, set ? "sett" : "pass", mac),
-            LogLine("applied", command, family, mac)};
+            LogLine(apply ? "applied" : "unapplied", command, family, mac)};
 }
 
 } // namespace
 
 CommandOutcome HandleDatagram(DeviceFamily family, ByteView datagram,
-                              std::vector<SimulatedDevice>& devices) {
+                              std::vector<SimulatedDevice>& devices, bool apply) {
     if (family == DeviceFamily::Server) {
-        return HandleServer(datagram, devices);
+        return HandleServer(datagram, devices, apply);
     }
-    return HandleTagged(family, datagram, devices);
+    return HandleTagged(family, datagram, devices, apply);
 }
 
 } // namespace nimbrax::devsim

@@ -16,8 +16,9 @@ struct CommandOutcome {
 };
 
 // Set and password commands change the device whose MAC they name; a UB, UB3 or UB Quin set
-// command only when the password it echoes is the device's current one.
+// command only when the password it echoes is the device's current one. Without `apply` the
+// device acknowledges them and changes nothing, as a faulty device would.
 CommandOutcome HandleDatagram(protocol::DeviceFamily family, protocol::ByteView datagram,
-                              std::vector<SimulatedDevice>& devices);
+                              std::vector<SimulatedDevice>& devices, bool apply = true);
 
 } // namespace nimbrax::devsim

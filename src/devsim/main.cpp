@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     const SimulatorOptions& options = *parsed.options;
     std::vector<SimulatedDevice> devices;
     for (nimbrax::protocol::DeviceFamily family : options.families) {
-        for (std::size_t i = 0; i < options.count; ++i) {
+        // A forger starts with no devices: it makes them from the commands it hears.
+        for (std::size_t i = 0; i < options.count && !options.forge; ++i) {
             devices.push_back(MakeDefaultDevice(family, options.firstIndex + i));
         }
     }

@@ -1,6 +1,7 @@
 #include "devsim/simulator.h"
 
 #include "devsim/device_commands.h"
+#include "devsim/forged_devices.h"
 #include "platform/adapter_query.h"
 #include "platform/udp_socket.h"
 #include "protocol/display_format.h"
@@ -224,7 +225,11 @@ private:
         m_out << "rx " << protocol::Traits(entry.family).key << " "
               << protocol::FormatIpv4(received.sender.address) << ":" << received.sender.port << " "
               << protocol::FormatHex(datagram) << std::endl;
-        const CommandOutcome outcome = HandleDatagram(entry.family, datagram, m_devices);
+        if (m_options.forge) {
+            ForgeCommandedDevice(entry.family, datagram, m_devices);
+        }
+        const CommandOutcome outcome =
+            HandleDatagram(entry.family, datagram, m_devices, !m_options.ackOnly);
         if (!outcome.log.empty()) {
             m_out << outcome.log << std::endl;
         }

@@ -52,6 +52,11 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     app.add_option("--jitter", jitterMs, "up to this many further milliseconds, at random")
         ->capture_default_str();
     app.add_option("--seed", options.seed, "seed of the jitter")->capture_default_str();
+    app.add_flag("--ack-only", options.ackOnly,
+                 "acknowledge set and password commands but never apply them");
+    app.add_flag("--forge", options.forge,
+                 "simulate no devices: after a set or password command for a MAC, answer finds "
+                 "for that MAC claiming what the command carried, as a hostile host would");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -60,6 +65,10 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     const auto families = FamiliesOf(familyKeys);
     if (!families) {
         std::cerr << "--family: use server, ub, ub3 or quin, separated by commas\n";
+        return {std::nullopt, 2};
+    }
+    if (options.forge && families->empty()) {
+        std::cerr << "--forge: give --family, the families whose commands are forged\n";
         return {std::nullopt, 2};
     }
     if (families->empty() && options.recordsPath.empty()) {

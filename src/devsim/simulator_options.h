@@ -24,6 +24,8 @@ struct SimulatorOptions {
     std::chrono::milliseconds delay{0};
     std::chrono::milliseconds jitter{0};
     unsigned seed = 1;
+    bool ackOnly = false; // commands are acknowledged but never applied
+    bool forge = false;   // no devices of its own: forges replies for the MACs it sees commanded
 };
 
 struct ParsedOptions {

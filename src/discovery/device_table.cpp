@@ -1,5 +1,7 @@
 #include "discovery/device_table.h"
 
+#include "discovery/reply_fingerprint.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -60,6 +62,11 @@ std::optional<ReplyOrigin> DeviceTable::origin(std::size_t index) const {
     return m_chunks[index / kChunkSlots].origins[index % kChunkSlots];
 }
 
+bool DeviceTable::conflicted(std::size_t index) const {
+    return index < count() && m_chunks[index / kChunkSlots].conflicts[index % kChunkSlots].load(
+                                  std::memory_order_acquire);
+}
+
 std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
     if (index >= count()) {
         return {};
@@ -76,7 +83,12 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
         return StoreOutcome::Rejected;
     }
     const std::uint64_t key = KeyOf(reply.subspan(m_keyOffset, kKeySize));
-    if (m_keys.contains(key)) {
+    if (const auto known = m_keys.find(key); known != m_keys.end()) {
+        const auto [slot, fingerprint] = known->second;
+        if (ReplyFingerprint(reply) != fingerprint) {
+            m_chunks[slot / kChunkSlots].conflicts[slot % kChunkSlots].store(
+                true, std::memory_order_release);
+        }
         return StoreOutcome::Duplicate;
     }
     // Only this thread raises the count, so a relaxed load sees its own latest value.
@@ -90,14 +102,15 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
         // Published to readers by the count's release below, like the slot itself.
         chunk.records.reset(new (std::nothrow) Byte[kChunkSlots * m_recordSize]);
         chunk.origins.reset(new (std::nothrow) ReplyOrigin[kChunkSlots]);
-        if (!chunk.records || !chunk.origins) {
+        chunk.conflicts.reset(new (std::nothrow) std::atomic<bool>[kChunkSlots]);
+        if (!chunk.records || !chunk.origins || !chunk.conflicts) {
             chunk = {};
             m_overflowed.store(true, std::memory_order_release);
             return StoreOutcome::Full;
         }
     }
     try {
-        m_keys.insert(key);
+        m_keys.emplace(key, Seen{stored, ReplyFingerprint(reply)});
     } catch (const std::bad_alloc&) {
         m_overflowed.store(true, std::memory_order_release);
         return StoreOutcome::Full;
@@ -115,6 +128,9 @@ void DeviceTable::Clear() {
         const std::size_t slots = std::min(kChunkSlots, stored - first);
         std::fill_n(chunk.records.get(), slots * m_recordSize, Byte{0});
         std::fill_n(chunk.origins.get(), slots, ReplyOrigin{});
+        for (std::size_t i = 0; i < slots; ++i) {
+            chunk.conflicts[i].store(false, std::memory_order_relaxed);
+        }
     }
     m_keys.clear();
     m_rewritable.clear();

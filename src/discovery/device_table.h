@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 namespace nimbrax::discovery {
@@ -55,6 +55,9 @@ public:
     protocol::ByteView record(std::size_t index) const;
     // Where the reply in slot index came in; nothing when index is not below count().
     std::optional<ReplyOrigin> origin(std::size_t index) const;
+    // Another reply with the key of slot index came and differed from the stored one: more
+    // than one host answers for that MAC. False when index is not below count().
+    bool conflicted(std::size_t index) const;
     // For the owner thread's rewrite of an erased text field in a stored record. Empty when
     // index is not below count(). The slot is noted in rewritable().
     std::span<protocol::Byte> mutableRecord(std::size_t index);
@@ -72,6 +75,7 @@ private:
     struct Chunk {
         std::unique_ptr<protocol::Byte[]> records;
         std::unique_ptr<ReplyOrigin[]> origins;
+        std::unique_ptr<std::atomic<bool>[]> conflicts;
     };
 
     protocol::Byte* Slot(std::size_t index) const;
@@ -84,7 +88,11 @@ private:
     std::vector<Chunk> m_chunks;
     std::atomic<std::size_t> m_count{0};
     std::atomic<bool> m_overflowed{false};
-    std::unordered_set<std::uint64_t> m_keys; // the receiver's: duplicates found in O(1)
+    struct Seen {
+        std::size_t slot;
+        std::uint64_t fingerprint; // of the reply as it came, whatever mutableRecord rewrites
+    };
+    std::unordered_map<std::uint64_t, Seen> m_keys; // the receiver's: duplicates found in O(1)
     std::uint64_t m_contents;
     std::vector<std::size_t> m_rewritable;
 };

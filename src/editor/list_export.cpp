@@ -24,7 +24,7 @@ std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily
         const bool known = origin->localAddress != platform::Ipv4{};
         devices.push_back(
             {known ? protocol::FormatIpv4(origin->localAddress) : std::string(adapterIp), family,
-             table.record(index)});
+             table.record(index), table.conflicted(index)});
     }
     return protocol::DevicesCsv(devices);
 }

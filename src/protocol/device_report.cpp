@@ -2,6 +2,8 @@
 
 #include "protocol/field_values.h"
 #include "protocol/message_fields.h"
+#include "protocol/terminal_text.h"
+#include "protocol/ub_protocol.h"
 
 #include <algorithm>
 #include <map>
@@ -31,6 +33,11 @@ std::vector<ReportField> ReportFields(const ReportedDevice& device) {
     for (const MessageField& field : FieldsOf(device.family, Message::FindReply)) {
         if (field.secret) {
             fields.push_back({std::string(field.key) + "Set", record[field.span.offset] != 0});
+            continue;
+        }
+        // An erased text field (FF FF) reads as empty, as in the window's form.
+        if (IsTextKind(field.kind) && IsErasedText(FieldBytes(record, field.span))) {
+            fields.push_back({std::string(field.key), std::string()});
             continue;
         }
         const FieldValue value = ReadField(record, field);
@@ -79,12 +86,13 @@ std::string DevicesCsv(const std::vector<ReportedDevice>& devices) {
             for (const ReportField& field : fields) {
                 out += field.key + ",";
             }
-            out += "ipConflict\n";
+            out += "ipConflict,macConflict\n";
         }
         for (const ReportField& field : fields) {
-            out += CsvCell(ReportText(field.value)) + ",";
+            out += CsvCell(EscapeControls(ReportText(field.value))) + ",";
         }
-        out += conflicts[i] ? "yes\n" : "no\n";
+        out += conflicts[i] ? "yes," : "no,";
+        out += devices[i].macConflict ? "yes\n" : "no\n";
     }
     return out;
 }

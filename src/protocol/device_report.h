@@ -17,6 +17,9 @@ struct ReportedDevice {
     std::string adapter; // the adapter address it answered on
     DeviceFamily family;
     ByteView record; // the find reply as received
+    // Another, different reply came for the same MAC: more than one host answers for it, and
+    // which one tells the truth cannot be known (the protocol has no authentication).
+    bool macConflict = false;
 };
 
 using ReportValue = std::variant<std::string, std::int64_t, bool>;
@@ -26,6 +29,7 @@ struct ReportField {
     ReportValue value;
 };
 
+// An erased text (its first two bytes FF FF) reads as empty.
 std::vector<ReportField> ReportFields(const ReportedDevice& device);
 std::string ReportText(const ReportValue& value);
 
@@ -33,8 +37,9 @@ std::string ReportText(const ReportValue& value);
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices);
 
 // Every field of every device, one line each after a line of field names, then whether the
-// device's IP address clashes; nothing at all for no devices. Cells holding a comma, a quote
-// or a line break are quoted.
+// device's IP address clashes and whether more than one host answers for its MAC; nothing at
+// all for no devices. Control characters in texts are escaped (see EscapeControls); cells
+// holding a comma or a quote are quoted.
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices);
 
 } // namespace nimbrax::protocol

@@ -1,14 +1,16 @@
 // The real nimbrax-cli against simulated devices on a test bed's LANs.
 #include "cli/exit_codes.h"
+#include "cli_lan_fixture.h"
 #include "devsim/device_defaults.h"
-#include "lan/lan_fixture.h"
 #include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
-#include "support/command_run.h"
 #include "support/hex.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <thread>
 
 namespace nimbrax::testing {
 namespace {
@@ -18,32 +20,6 @@ using cli::kExitNotFound;
 using cli::kExitOk;
 using cli::kExitRefused;
 using cli::kExitWrongPassword;
-
-class CliLanTest : public LanTest {
-protected:
-    CommandResult Cli(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), NIMBRAX_CLI_PATH);
-        return RunCommand(arguments);
-    }
-    DevsimProcess& Devices(const std::string& families, int count) {
-        return StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1,
-                           {"--family", families, "--count", std::to_string(count)});
-    }
-    static std::string Mac(DeviceFamily family, std::size_t index) {
-        return FormatMacUpper(devsim::DefaultMac(family, index));
-    }
-    static std::vector<std::string> SetsHeard(const DevsimProcess& devsim) {
-        std::vector<std::string> sets;
-        for (const std::string& line : devsim.LinesStartingWith("rx ")) {
-            const std::string hex = line.substr(line.rfind(' ') + 1);
-            if (hex.rfind("53455454", 0) == 0 || hex.rfind("50415353", 0) == 0 ||
-                (hex.size() == 74 && (hex.rfind("0253", 0) == 0 || hex.rfind("0244", 0) == 0))) {
-                sets.push_back(hex);
-            }
-        }
-        return sets;
-    }
-};
 
 TEST_F(CliLanTest, FindListsEveryFamilyInEveryFormat) {
     Devices("server,ub,ub3,quin", 3);
@@ -146,30 +122,6 @@ TEST_F(CliLanTest, SetIsVerifiedForEveryFamily) {
     }
 }
 
-TEST_F(CliLanTest, RefusalsSendNothing) {
-    const auto& devsim = Devices("ub", 2);
-    const std::string mac = Mac(DeviceFamily::UB, 1);
-    const struct {
-        std::vector<std::string> options;
-        int exitCode;
-    } cases[] = {
-        {{"--mac", mac, "--password", "pw-0"}, kExitWrongPassword},
-        {{"--mac", mac, "--password", "PW-1"}, kExitWrongPassword},
-        {{"--mac", mac, "--password", "pw-1", "--port", "70000"}, kExitRefused},
-        {{"--mac", mac, "--password", "pw-1", "--relay", "10.1.2"}, kExitRefused},
-        {{"--mac", mac, "--password", "pw-1", "--name", "tea ☕"}, kExitRefused},
-        {{"--mac", "02:00:00:00:00:99", "--password", "pw-1"}, kExitNotFound},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::string> arguments = {"set",         "--family", "ub", "--adapter",
-                                              m_bed.toolIf1, "--wait",   "400"};
-        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
-        const auto result = Cli(arguments);
-        EXPECT_EQ(result.exitCode, c.exitCode) << c.options.back() << ": " << result.err;
-    }
-    EXPECT_TRUE(SetsHeard(devsim).empty());
-}
-
 TEST_F(CliLanTest, DryRunPrintsWhatTheCodecBuildsAndSendsNothing) {
     const auto& devsim = Devices("ub3", 2);
     const auto result = Cli({"set", "--family", "ub3", "--adapter", m_bed.toolIf1, "--mac",
@@ -199,6 +151,10 @@ TEST_F(CliLanTest, DryRunPrintsWhatTheCodecBuildsAndSendsNothing) {
     const auto expected = BuildUb334SetCommand(DeviceFamily::UB3, s);
     ASSERT_TRUE(expected);
     EXPECT_EQ(result.out, ToHex(*expected.packet) + "\n");
+    EXPECT_NE(result.err.find("the hex holds, in the clear, the password bytes the device will "
+                              "receive (the device password and both Wi-Fi passwords)"),
+              std::string::npos)
+        << result.err;
     EXPECT_TRUE(SetsHeard(devsim).empty());
 }
 
@@ -223,6 +179,80 @@ TEST_F(CliLanTest, PasswordChangeThenTheNewPasswordIsNeeded) {
     EXPECT_EQ(set.exitCode, kExitOk) << set.err;
     EXPECT_EQ(command({"passwd"}, {"--old", "새암호-7", "--new", std::string(16, 'x')}).exitCode,
               kExitRefused);
+}
+
+// Two adapters hold one address: --adapter with an interface name binds that interface, not
+// the first one holding the address.
+TEST_F(CliLanTest, AnAdapterNamedByItsInterfaceIsTheOneUsed) {
+    Shell("ip addr flush dev " + m_bed.toolIf2);
+    Shell("ip addr add " + m_bed.toolIp1 + "/24 dev " + m_bed.toolIf2);
+    Shell("ip -n " + m_bed.lan2Ns + " addr flush dev " + m_bed.deviceIf2);
+    Shell("ip -n " + m_bed.lan2Ns + " addr add " + m_bed.deviceIp1 + "/24 dev " + m_bed.deviceIf2);
+    Devices("ub", 2);
+    StartDevsim(m_bed.lan2Ns, m_bed.deviceIf2,
+                {"--family", "ub", "--count", "2", "--first-index", "10"});
+    const struct {
+        const std::string& adapter;
+        std::set<std::string> macs;
+    } cases[] = {
+        {m_bed.toolIf1, {Mac(DeviceFamily::UB, 0), Mac(DeviceFamily::UB, 1)}},
+        {m_bed.toolIf2, {Mac(DeviceFamily::UB, 10), Mac(DeviceFamily::UB, 11)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.adapter);
+        const auto result =
+            Cli({"find", "--family", "ub", "--adapter", c.adapter, "--json", "--wait", "500"});
+        ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+        std::set<std::string> macs;
+        for (const auto& device : nlohmann::json::parse(result.out)) {
+            macs.insert(device["mac"].get<std::string>());
+        }
+        EXPECT_EQ(macs, c.macs);
+    }
+}
+
+// `set --port` sends every other text as the device reported it, byte for byte: a name that is
+// no UTF-8, an erased SSID, a Wi-Fi password filling its field without a NUL.
+TEST_F(CliLanTest, TextsNotGivenGoBackAsTheDeviceReportedThem) {
+    const std::string name = "6c6162c328ff"; // "lab", then bytes that do not decode
+    const std::string erased(32, 'f');
+    const std::string full = "31323334353637383930313233343536"; // "1234567890123456"
+    const auto& devsim = StartDevsim(
+        m_bed.lan1Ns, m_bed.deviceIf1,
+        {"--records", WriteRecords(R"([{"family": "ub3", "index": 4, "name": {"hex": ")" + name +
+                                   R"("}, "apSsid": {"hex": ")" + erased +
+                                   R"("}, "staPassword": {"hex": ")" + full + R"("}}])")});
+    const auto result =
+        Cli({"set", "--family", "ub3", "--adapter", m_bed.toolIf1, "--mac",
+             Mac(DeviceFamily::UB3, 4), "--password", "pw-4", "--port", "6000", "--wait", "500"});
+    ASSERT_EQ(result.exitCode, kExitOk) << result.out << result.err;
+    const auto sets = SetsHeard(devsim);
+    ASSERT_EQ(sets.size(), 1U);
+    const auto command = FromHex(sets[0]);
+    const auto field = [&](FieldSpan span) {
+        return ToHex(FieldBytes(command, span));
+    };
+    EXPECT_EQ(field(ub_layout::kName), name + std::string(2 * (28 - 6), '0'));
+    EXPECT_EQ(field(ub334_layout::kApSsid), erased);
+    EXPECT_EQ(field(ub334_layout::kStaPassword), full);
+    EXPECT_EQ(field(ub_layout::kRelayPort), "7017") << "6000, low byte first";
+}
+
+// A secret may come from a pipe, as `--password-file <(pass show device)` gives it, and the
+// Wi-Fi passwords have file forms too; the first line counts, without its CR.
+TEST_F(CliLanTest, SecretFilesMayBePipes) {
+    Devices("ub3", 2);
+    const std::string fifo = WriteFile("") + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "pw-1\n"; });
+    const std::string wifi = WriteFile("wifi-secret\r\nnot this line\n");
+    const auto result = Cli({"set", "--family", "ub3", "--adapter", m_bed.toolIf1, "--mac",
+                             Mac(DeviceFamily::UB3, 1), "--password-file", fifo,
+                             "--sta-password-file", wifi, "--sta-ssid", "office", "--wait", "500"});
+    writer.join();
+    std::remove(fifo.c_str());
+    EXPECT_EQ(result.exitCode, kExitOk) << result.out << result.err;
+    EXPECT_NE(result.out.find("verified"), std::string::npos) << result.out;
 }
 
 } // namespace

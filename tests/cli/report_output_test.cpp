@@ -50,8 +50,60 @@ TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
     const std::string csv =
         RenderDevices({{"10.0.0.1", DeviceFamily::Server, reply}}, OutputFormat::Csv);
     EXPECT_EQ(csv,
-              "adapter,mac,ip,netmask,gateway,dhcp,name,ipConflict\n"
-              "10.0.0.1,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,\"a,\"\"b\"\"\",no\n");
+              "adapter,mac,ip,netmask,gateway,dhcp,name,ipConflict,macConflict\n"
+              "10.0.0.1,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,\"a,\"\"b\"\"\",no,"
+              "no\n");
+}
+
+// A name from the LAN must not clear the screen, set the terminal's title or forge a row.
+TEST(ReportOutput, ControlCharactersInDeviceTextsAreShownEscaped) {
+    const std::string hostile = "a\x1b[2J\x1b]0;owned\x07\nb\\\x7f\u009b";
+    const auto reply = vectors::WithFields(Ub334Reply(5), DeviceFamily::UB3, Message::FindReply,
+                                           {{"name", hostile}});
+    const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::UB3, reply}};
+    const std::string shown = "a\\x1b[2J\\x1b]0;owned\\x07\\nb\\\\\\x7f\\u009b";
+    const std::string table = RenderDevices(devices, OutputFormat::Table);
+    const std::string csv = RenderDevices(devices, OutputFormat::Csv);
+    const std::string json = RenderDevices(devices, OutputFormat::Json);
+    for (const std::string* text : {&table, &csv, &json}) {
+        EXPECT_EQ(text->find_first_of("\x1b\x07\x7f"), std::string::npos) << *text;
+        EXPECT_EQ(text->find("\u009b"), std::string::npos) << *text;
+    }
+    EXPECT_NE(table.find(shown), std::string::npos) << table;
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2) << "no forged row";
+    EXPECT_NE(csv.find("," + shown + ","), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2) << "no forged row";
+    EXPECT_NE(json.find("\\u001b[2J"), std::string::npos) << json;
+    EXPECT_NE(json.find("\\u007f\\u009b"), std::string::npos) << json;
+    EXPECT_EQ(nlohmann::json::parse(json)[0]["name"], hostile) << "JSON reads back exactly";
+}
+
+// The first two bytes FF FF mark an erased text: it reads as empty, as in the window's form.
+TEST(ReportOutput, ErasedTextsAreEmpty) {
+    auto reply = Ub334Reply(5);
+    for (FieldSpan field : {ub_layout::kName, ub_layout::kRelayAddress, ub334_layout::kApSsid}) {
+        std::fill_n(reply.begin() + static_cast<long>(field.offset), field.size, Byte{0xFF});
+    }
+    const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::UB3, reply}};
+    const auto json = nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json));
+    EXPECT_EQ(json[0]["name"], "");
+    EXPECT_EQ(json[0]["relayAddress"], "");
+    EXPECT_EQ(json[0]["apSsid"], "");
+    const std::string table = RenderDevices(devices, OutputFormat::Table);
+    EXPECT_EQ(table.find("\xef\xbf\xbd"), std::string::npos) << "no U+FFFD: " << table;
+}
+
+TEST(ReportOutput, ADeviceSeveralHostsAnswerForIsMarked) {
+    const std::vector<FoundDevice> devices = {
+        {"10.0.0.1", DeviceFamily::Server, ServerReply(7), {}, true},
+        {"10.0.0.1", DeviceFamily::Server, ServerReply(8)}};
+    const auto json = nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json));
+    EXPECT_EQ(json[0]["macConflict"], true);
+    EXPECT_EQ(json[1]["macConflict"], false);
+    EXPECT_NE(
+        RenderDevices(devices, OutputFormat::Table).find("02:00:00:00:00:07 (several answers)"),
+        std::string::npos);
+    EXPECT_NE(RenderDevices(devices, OutputFormat::Csv).find(",no,yes\n"), std::string::npos);
 }
 
 TEST(ReportOutput, HangulTakesTwoColumnsInTheTable) {

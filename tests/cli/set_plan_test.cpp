@@ -1,3 +1,4 @@
+#include "cli/exit_codes.h"
 #include "cli/set_plan.h"
 #include "cli_fixtures.h"
 #include "support/hex.h"
@@ -27,6 +28,19 @@ std::string RefusalOf(DeviceFamily family, const std::vector<Byte>& record,
     return refusal ? refusal->message : "";
 }
 
+std::string Repeat(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+void Overwrite(std::vector<Byte>& record, FieldSpan field, const std::vector<Byte>& bytes) {
+    std::fill_n(record.begin() + static_cast<long>(field.offset), field.size, Byte{0});
+    std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<long>(field.offset));
+}
+
 TEST(SetPlan, ServerCommandKeepsWhatIsNotGiven) {
     SetOptions options;
     options.ip = Ipv4Address{10, 0, 0, 99};
@@ -36,19 +50,10 @@ TEST(SetPlan, ServerCommandKeepsWhatIsNotGiven) {
     EXPECT_EQ(ToHex(command), ToHex(expected));
 }
 
-TEST(SetPlan, DhcpOnIsSentNextToTheGivenAddresses) {
-    SetOptions options;
-    options.dhcp = true;
-    options.ip = Ipv4Address{0, 0, 0, 0};
-    const auto command = Planned(DeviceFamily::Server, ServerReply(7), options);
-    EXPECT_EQ(command[1], 'D');
-    EXPECT_EQ(ToHex(std::span(command).subspan(8, 4)), "00000000");
-}
-
 TEST(SetPlan, Ub334CommandMergesOptionsOverTheReport) {
     SetOptions options;
     options.name = "새 이름";
-    options.port = " 8080 ";
+    options.port = 8080;
     options.group = 9;
     options.staSsid = "office";
     const auto record = Ub334Reply(5);
@@ -73,50 +78,200 @@ TEST(SetPlan, Ub334CommandMergesOptionsOverTheReport) {
     EXPECT_EQ(command[ub334_layout::kStaAuth], 0xFF) << "an out-of-range auth is no selection";
 }
 
-TEST(SetPlan, InputRulesRefuseBeforeAnythingIsBuilt) {
+// A field nobody gave goes back as the device's bytes: a name that is no UTF-8, an erased SSID
+// and a Wi-Fi password with no NUL are not decoded and encoded again on the way.
+TEST(SetPlan, TextsNotGivenGoBackByteForByte) {
+    auto record = Ub334Reply(5);
+    const std::vector<Byte> name = {'l', 'a', 'b', 0xC3, 0x28, 0xFF};
+    const std::vector<Byte> erased(16, 0xFF);
+    const std::vector<Byte> full = {'1', '2', '3', '4', '5', '6', '7', '8',
+                                    '9', '0', '1', '2', '3', '4', '5', '6'};
+    Overwrite(record, ub_layout::kName, name);
+    Overwrite(record, ub334_layout::kApSsid, erased);
+    Overwrite(record, ub334_layout::kStaPassword, full);
+    SetOptions options;
+    options.port = 6000;
+    const auto command = Planned(DeviceFamily::UB3, record, options);
+    ASSERT_FALSE(command.empty());
+    for (const FieldSpan field :
+         {ub_layout::kName, ub_layout::kRelayAddress, ub334_layout::kApSsid,
+          ub334_layout::kApPassword, ub334_layout::kStaSsid, ub334_layout::kStaPassword}) {
+        SCOPED_TRACE(field.offset);
+        EXPECT_EQ(ToHex(FieldBytes(command, field)), ToHex(FieldBytes(record, field)));
+    }
+    EXPECT_EQ(command[ub_layout::kRelayPort.offset], 0x70) << "6000 low byte first";
+}
+
+// Checked before the network is touched: options the family or the other options rule out
+// (exit 2), and values that do not fit their field exactly (exit 5), each named with its limit.
+TEST(SetPlan, OptionsThatCannotBeSentAreNamedWithTheirLimit) {
     const struct {
         const char* what;
         void (*set)(SetOptions&);
         DeviceFamily family;
+        int exitCode;
         const char* message;
     } cases[] = {
-        {"port with letters", [](SetOptions& o) { o.port = "80abc"; }, DeviceFamily::UB3,
-         "port '80abc'"},
-        {"port out of range", [](SetOptions& o) { o.port = "70000"; }, DeviceFamily::UB3,
-         "port '70000'"},
-        {"relay with 300", [](SetOptions& o) { o.relayAddress = "300.1.1.1"; }, DeviceFamily::UB3,
-         "relay address"},
-        {"empty name", [](SetOptions& o) { o.name = ""; }, DeviceFamily::UB3, "name is empty"},
-        {"unencodable ssid", [](SetOptions& o) { o.apSsid = "☕"; }, DeviceFamily::UB3, "AP SSID"},
-        {"group on UB3", [](SetOptions& o) { o.group = 3; }, DeviceFamily::UB3, "only UB Quin"},
+        {"group on UB3", [](SetOptions& o) { o.group = 3; }, DeviceFamily::UB3, kExitUsage,
+         "--group: only UB Quin"},
         {"name on server", [](SetOptions& o) { o.name.emplace("x"); }, DeviceFamily::Server,
-         "server family"},
+         kExitUsage, "--name: the server family"},
+        {"Wi-Fi on UB", [](SetOptions& o) { o.apSsid.emplace("x"); }, DeviceFamily::UB, kExitUsage,
+         "--ap-ssid: UB devices"},
+        {"address beside DHCP on",
+         [](SetOptions& o) {
+             o.dhcp = true;
+             o.gateway = Ipv4Address{10, 0, 0, 1};
+         },
+         DeviceFamily::UB, kExitUsage, "--gateway: the device would not use it with --dhcp on"},
+        {"Wi-Fi address beside Wi-Fi DHCP on",
+         [](SetOptions& o) {
+             o.wifiDhcp = true;
+             o.wifiIp = Ipv4Address{10, 0, 0, 9};
+         },
+         DeviceFamily::UBQuin, kExitUsage, "--wifi-ip: the device would not use it"},
+        {"relay host name of 25", [](SetOptions& o) { o.relayAddress = std::string(25, 'r'); },
+         DeviceFamily::UB, kExitRefused,
+         "--relay: the relay address has 25 characters; the "
+         "device takes at most 24"},
+        {"name of 25", [](SetOptions& o) { o.name = std::string(25, 'n'); }, DeviceFamily::UB3,
+         kExitRefused, "--name: the name has 25 characters; the device takes at most 24"},
+        {"SSID of 16", [](SetOptions& o) { o.staSsid = std::string(16, 's'); },
+         DeviceFamily::UBQuin, kExitRefused, "--sta-ssid: the STA SSID has 16 characters"},
+        {"AP password of 16", [](SetOptions& o) { o.apPassword = std::string(16, 'p'); },
+         DeviceFamily::UB3, kExitRefused, "--ap-password: the AP password has 16 characters"},
+        {"STA password of 16", [](SetOptions& o) { o.staPassword = std::string(16, 'p'); },
+         DeviceFamily::UB3, kExitRefused, "the device takes at most 15"},
+        // 24 characters, but three bytes each in UTF-8.
+        {"UB3 name of 72 bytes", [](SetOptions& o) { o.name = Repeat("가", 24); },
+         DeviceFamily::UB3, kExitRefused,
+         "--name: the name needs 72 bytes; its field holds at "
+         "most 27"},
+        {"unencodable SSID", [](SetOptions& o) { o.apSsid = "☕"; }, DeviceFamily::UB3, kExitRefused,
+         "--ap-ssid: the AP SSID holds a character the device code page cannot"},
+        {"name that is no UTF-8", [](SetOptions& o) { o.name = "a\xC3("; }, DeviceFamily::UB3,
+         kExitRefused, "--name: the name holds a character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetOptions options;
         c.set(options);
-        const auto record = c.family == DeviceFamily::Server ? ServerReply(1) : Ub334Reply(1);
-        const std::string refusal = RefusalOf(c.family, record, options);
-        EXPECT_NE(refusal.find(c.message), std::string::npos) << refusal;
+        const auto problem = CheckSetOptions(c.family, options);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->exitCode, c.exitCode);
+        EXPECT_NE(problem->message.find(c.message), std::string::npos) << problem->message;
     }
 }
 
-TEST(SetPlan, UnappliedSettingsNameWhatTheDeviceDidNotTake) {
+TEST(SetPlan, ValuesThatFitExactlyPass) {
     SetOptions options;
-    options.name = "new";
-    options.port = "8080";
+    options.name = "가나다라마바사아자"; // 9 characters, 27 bytes: the field and its NUL
+    options.relayAddress = std::string(24, 'r');
+    options.apSsid = std::string(15, 's');
+    options.staPassword = std::string(15, 'p');
+    options.dhcp = false;
+    options.ip = Ipv4Address{10, 0, 0, 9};
+    EXPECT_FALSE(CheckSetOptions(DeviceFamily::UBQuin, options).has_value());
+    SetOptions ubName;
+    ubName.name = std::string(24, 'n');
+    EXPECT_FALSE(CheckSetOptions(DeviceFamily::UB, ubName).has_value());
+    ubName.name = "가나다라마바사아자차카타파하"; // 14 characters: 28 bytes in CP949
+    const auto problem = CheckSetOptions(DeviceFamily::UB, ubName);
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->message.find("needs 28 bytes; its field holds at most 27"),
+              std::string::npos)
+        << problem->message;
+}
+
+// What the device reports can leave the command incomplete, or make a given option unused.
+TEST(SetPlan, ReportsThatLeaveTheCommandIncompleteAreRefused) {
+    auto erasedName = Ub334Reply(1);
+    erasedName[ub_layout::kName.offset] = 0xFF;
+    erasedName[ub_layout::kName.offset + 1] = 0xFF;
+    const auto badRelay = vectors::WithFields(Ub334Reply(1), DeviceFamily::UB3, Message::FindReply,
+                                              {{"relayAddress", "10.1.2"}});
+    const auto portZero = vectors::WithFields(Ub334Reply(1), DeviceFamily::UB3, Message::FindReply,
+                                              {{"relayPort", 0}});
+    const auto dhcpOn =
+        vectors::WithFields(Ub334Reply(1), DeviceFamily::UB3, Message::FindReply, {{"dhcp", 1}});
+    const auto wifiDhcpOn = vectors::WithFields(Ub334Reply(1), DeviceFamily::UB3,
+                                                Message::FindReply, {{"wifiDhcp", 1}});
+    SetOptions nothing;
+    SetOptions ip;
+    ip.ip = Ipv4Address{10, 0, 0, 9};
+    SetOptions wifiGateway;
+    wifiGateway.wifiGateway = Ipv4Address{10, 0, 0, 1};
+    SetOptions ipStatic = ip;
+    ipStatic.dhcp = false;
+    const struct {
+        const char* what;
+        const std::vector<Byte>& record;
+        const SetOptions& options;
+        const char* message; // empty: planned
+    } cases[] = {
+        {"erased name", erasedName, nothing, "the device reports no name: give --name"},
+        {"relay that is no address", badRelay, nothing, "relay address '10.1.2'"},
+        {"port 0", portZero, nothing, "the device reports port 0: give --port"},
+        {"ip under DHCP", dhcpOn, ip, "--ip would not be used: give --dhcp off"},
+        {"Wi-Fi gateway under Wi-Fi DHCP", wifiDhcpOn, wifiGateway,
+         "--wifi-gateway would not be used: give --wifi-dhcp off"},
+        {"ip with DHCP turned off", dhcpOn, ipStatic, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(RefusalOf(DeviceFamily::UB3, c.record, c.options).find(c.message),
+                  std::string::npos)
+            << RefusalOf(DeviceFamily::UB3, c.record, c.options);
+        if (*c.message == '\0') {
+            EXPECT_EQ(RefusalOf(DeviceFamily::UB3, c.record, c.options), "");
+        }
+    }
+}
+
+// The device's report is compared with what the user asked, not with what was sent: a name
+// cut on its way would not pass for the one asked.
+TEST(SetPlan, UnappliedFieldsCompareTheReportWithWhatWasAsked) {
+    SetOptions options;
+    options.name = std::string(26, 'n');
+    options.port = 8080;
     options.apPassword = "hidden-value";
+    options.apEnabled = true;
     const auto record = Ub334Reply(5);
-    const auto command = Planned(DeviceFamily::UB3, record, options);
+    const auto cut = vectors::WithFields(record, DeviceFamily::UB3, Message::FindReply,
+                                         {{"name", std::string(24, 'n')},
+                                          {"relayPort", 8080},
+                                          {"apPassword", "hidden-value"},
+                                          {"apEnabled", 1}});
+    EXPECT_EQ(UnappliedFields(DeviceFamily::UB3, AskedFields(options), cut),
+              (std::vector<std::string>{"name: asked '" + std::string(26, 'n') +
+                                        "', device reports '" + std::string(24, 'n') + "'"}));
     EXPECT_EQ(
-        UnappliedSettings(DeviceFamily::UB3, command, record, options),
-        (std::vector<std::string>{"name: sent 'new', device reports '문'", "AP password: not taken",
-                                  "port: sent 8080, device reports 5000"}));
-    // The command as a reply would show it: the port high byte first.
-    const auto taken =
-        vectors::WithFields(command, DeviceFamily::UB3, Message::FindReply, {{"relayPort", 8080}});
-    EXPECT_TRUE(UnappliedSettings(DeviceFamily::UB3, command, taken, options).empty());
+        UnappliedFields(DeviceFamily::UB3, AskedFields(options), record),
+        (std::vector<std::string>{"name: asked '" + std::string(26, 'n') + "', device reports '문'",
+                                  "AP mode: asked 1, device reports 0", "AP password: not taken",
+                                  "port: asked 8080, device reports 5000"}));
+    options.name = std::string(24, 'n');
+    EXPECT_TRUE(UnappliedFields(DeviceFamily::UB3, AskedFields(options), cut).empty());
+}
+
+TEST(SetPlan, DeviceTextInADifferenceCannotReachTheTerminalRaw) {
+    SetOptions options;
+    options.name = "lab";
+    const auto hostile = vectors::WithFields(Ub334Reply(5), DeviceFamily::UB3, Message::FindReply,
+                                             {{"name", "\x1b[2J\x07\n"}});
+    EXPECT_EQ(UnappliedFields(DeviceFamily::UB3, AskedFields(options), hostile),
+              (std::vector<std::string>{"name: asked 'lab', device reports '\\x1b[2J\\x07\\n'"}));
+}
+
+TEST(SetPlan, ServerDhcpIsComparedAsTheFlagTheDeviceReports) {
+    SetOptions options;
+    options.dhcp = true;
+    const auto command = Planned(DeviceFamily::Server, ServerReply(7), options);
+    EXPECT_EQ(command[1], 'D');
+    EXPECT_EQ(UnappliedFields(DeviceFamily::Server, AskedFields(options), ServerReply(7, 0)),
+              (std::vector<std::string>{"dhcp: asked 1, device reports 0"}));
+    EXPECT_TRUE(
+        UnappliedFields(DeviceFamily::Server, AskedFields(options), ServerReply(7, 1)).empty());
 }
 
 } // namespace

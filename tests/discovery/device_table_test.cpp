@@ -65,6 +65,27 @@ TEST(DeviceTable, KeepsOneReplyPerMacKeyUntilFullAndForgetsAllWhenCleared) {
     }
 }
 
+// Two hosts answering for one MAC with different bytes is seen; the same reply twice is not.
+TEST(DeviceTable, ADifferentReplyForAStoredMacMarksItsSlot) {
+    DeviceTable table(DeviceFamily::UB);
+    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Stored);
+    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2)), StoreOutcome::Stored);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Duplicate);
+    EXPECT_FALSE(table.conflicted(0));
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 2, 0xA5)), StoreOutcome::Duplicate);
+    EXPECT_FALSE(table.conflicted(0));
+    EXPECT_TRUE(table.conflicted(1));
+    EXPECT_TRUE(Same(table.record(1), Reply(DeviceFamily::UB, 2))) << "the first reply stays";
+    EXPECT_FALSE(table.conflicted(2));
+    // The window rewrites an erased text in its copy; the device's next, same reply is no other.
+    table.mutableRecord(0)[10] = 0;
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Duplicate);
+    EXPECT_FALSE(table.conflicted(0));
+    table.Clear();
+    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2)), StoreOutcome::Stored);
+    EXPECT_FALSE(table.conflicted(0)) << "a new find starts without conflicts";
+}
+
 TEST(DeviceTable, HoldsEveryDeviceUpToTheBoundThenSaysItIsFull) {
     DeviceTable table(DeviceFamily::Server);
     ASSERT_EQ(table.maxRecords(), kMaxDevicesPerFamily);

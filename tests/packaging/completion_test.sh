@@ -36,5 +36,7 @@ expect "the loopback is no adapter" "" \
 directory=$(mktemp -d)
 touch "$directory/secret.txt"
 expect "password files" "$directory/secret.txt" "$(complete_words set --password-file "$directory/se")"
+expect "Wi-Fi password files" "$directory/secret.txt" \
+    "$(complete_words set --sta-password-file "$directory/se")"
 rm -rf "$directory"
 finish
