@@ -92,6 +92,20 @@ void Filter(CNimbraxDetectorNewDlg& window, const QString& text) {
     window.findChild<QLineEdit*>(QStringLiteral("DeviceFilter"))->setText(text);
 }
 
+// Without the find a window runs shortly after it opens: through every adapter it would reach
+// the LANs of the machine running the tests, and its held waits would disable the adapter list
+// at a moment that depends on how fast the window opened.
+std::unique_ptr<CNimbraxDetectorNewDlg> OpenWithoutFirstFind(WindowHarness& harness) {
+    auto window = std::make_unique<CNimbraxDetectorNewDlg>(harness.services());
+    window->OnInitDialog();
+    window->findChild<QTimer*>(QStringLiteral("RefindTimer"))->stop();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        qWarning("the main window was not exposed");
+    }
+    return window;
+}
+
 void PickAdapter(CNimbraxDetectorNewDlg& window, Qt::Key key) {
     QComboBox* combo = window.comboBox(ids::kAdapterCombo);
     combo->setFocus();
@@ -113,8 +127,7 @@ private slots:
 void DeviceListTest::everyAdapterIsTheLastChoiceAndIsRememberedApart() {
     WindowHarness harness;
     harness.profile.m_value = "198.51.100.5";
-    harness.clock.HoldPrescribedWaits(); // the wildcard binding would find on this machine's LANs
-    const auto window = harness.OpenWindow();
+    const auto window = OpenWithoutFirstFind(harness);
     const QComboBox* combo = window->comboBox(ids::kAdapterCombo);
     QCOMPARE(combo->count(), 4);
     QCOMPARE(combo->itemText(3), QStringLiteral("모든 어댑터"));
@@ -137,8 +150,7 @@ void DeviceListTest::everyAdapterIsTheLastChoiceAndIsRememberedApart() {
 
     WindowHarness next;
     next.profile = harness.profile;
-    next.clock.HoldPrescribedWaits();
-    const auto again = next.OpenWindow();
+    const auto again = OpenWithoutFirstFind(next);
     QVERIFY(again->isEveryAdapter());
     QCOMPARE(again->comboBox(ids::kAdapterCombo)->currentIndex(), 3);
     QCOMPARE(again->adapterIp(), std::string("0.0.0.0"));
