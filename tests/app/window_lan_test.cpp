@@ -377,7 +377,8 @@ void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
     QCOMPARE(harness.profile.m_saved, std::vector<std::string>{m_bed->toolIp1});
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 0, 1), kDeadlineMs);
-    QCOMPARE(Finds(*first, ub), std::size_t{1});
+    // A simulator logs what it heard after it answers.
+    QTRY_COMPARE_WITH_TIMEOUT(Finds(*first, ub), std::size_t{1}, kDeadlineMs);
     QCOMPARE(Finds(*second, ub), std::size_t{1});
 }
 
