@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <cerrno>
 #include <fcntl.h>
@@ -166,6 +167,9 @@ void StartUpTest::socketFailureNamesTheFamilyAndTheError() {
     harness.profile.m_value = "192.0.2.10";
     app::CNimbraxDetectorNewDlg window(harness.services());
     bool started = true;
+    // The find of an earlier row explains its outcome on a pool thread that reads /proc: none
+    // of its descriptors may come free while the limit holds.
+    QThreadPool::globalInstance()->waitForDone();
     {
         const DescriptorLimit limit(socketsCreated);
         started = window.OnInitDialog();
