@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 namespace nimbrax::testing {
 namespace {
@@ -27,11 +28,21 @@ public:
             argv.push_back(word.data());
         }
         argv.push_back(nullptr);
-        m_pid = forkpty(&m_master, nullptr, nullptr, nullptr);
+        int terminal = -1;
+        if (openpty(&m_master, &terminal, nullptr, nullptr, nullptr) != 0) {
+            return;
+        }
+        // Read before the command runs: once it runs, it may turn the echo off at any moment.
+        m_echoedAtStart = Echoes();
+        m_pid = fork();
         if (m_pid == 0) {
-            execv(argv[0], argv.data());
+            close(m_master);
+            if (login_tty(terminal) == 0) {
+                execv(argv[0], argv.data());
+            }
             _exit(127);
         }
+        close(terminal);
     }
     ~OnTerminal() {
         if (m_pid > 0) {
@@ -46,6 +57,7 @@ public:
     OnTerminal& operator=(const OnTerminal&) = delete;
 
     bool started() const { return m_pid > 0; }
+    bool echoedAtStart() const { return m_echoedAtStart; }
     pid_t pid() const { return m_pid; }
     // Reads what it writes until the text shows; false when it does not within a while.
     bool WaitFor(const std::string& text) {
@@ -83,6 +95,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_master = -1;
+    bool m_echoedAtStart = false;
     std::string m_output;
 };
 
@@ -106,7 +119,7 @@ TEST(CliProcess, ThePasswordPromptGivesTheTerminalItsEchoBack) {
         OnTerminal terminal({"set", "--family", "ub", "--mac", "02:4E:58:02:00:01", "--adapter",
                              "0.0.0.0", "--port", "6000"});
         ASSERT_TRUE(terminal.started());
-        ASSERT_TRUE(terminal.Echoes());
+        ASSERT_TRUE(terminal.echoedAtStart());
         ASSERT_TRUE(terminal.WaitFor("device password: "));
         EXPECT_FALSE(terminal.Echoes()) << "the password is not shown";
         c.end(terminal);
