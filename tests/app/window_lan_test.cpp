@@ -377,7 +377,7 @@ void WindowLanTest::ofTwoAdaptersWithOneAddressThePickedOneIsBound() {
     QCOMPARE(harness.profile.m_saved, std::vector<std::string>{m_bed->toolIp1});
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(ListedMacs(*window, ub), SimulatedMacs(ub, 0, 1), kDeadlineMs);
-    // A simulator logs what it heard after it answers.
+    // The simulator's log may come after its answers.
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*first, ub), std::size_t{1}, kDeadlineMs);
     QCOMPARE(Finds(*second, ub), std::size_t{1});
 }
