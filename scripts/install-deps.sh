@@ -15,6 +15,9 @@ packages=(
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     ccache
+    ansible-core
+    openssh-server
+    ansible-lint
 )
 if [[ "${1:-}" == package ]]; then
     # Man pages and icons for `cmake --install`; dpkg-shlibdeps for the dependencies; the
