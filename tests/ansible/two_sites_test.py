@@ -199,8 +199,10 @@ class Ansible:
             raise RuntimeError("collection build made no archive: " + build.stdout)
         run(["ansible-galaxy", "collection", "install", os.path.join(dist, archive[0]),
              "-p", collections], env=self.env)
-        self.playbook = os.path.join(
-            collections, "ansible_collections", "torvane", "nimbrax", "examples", "site_settings.yml")
+        # The collection's example, run from outside the collection as a user runs it.
+        self.playbook = os.path.join(work, "site_settings.yml")
+        shutil.copy(os.path.join(collections, "ansible_collections", "torvane", "nimbrax",
+                                 "examples", "site_settings.yml"), self.playbook)
         key = os.path.join(work, "client_key")
         known_hosts = os.path.join(work, "known_hosts")
         with open(known_hosts, "w") as handle:
@@ -264,8 +266,8 @@ def outcome(result):
                                                    result.stderr[-3000:])
 
 
-def test_facts(ansible, sites):
-    result, report = ansible.play("--tags", "facts")
+def test_facts(ansible, sites, run):
+    result, report = run
     check(result.returncode == 0 and report is not None, "the facts run succeeds", outcome(result))
     if report is None:
         return
@@ -320,10 +322,9 @@ def devices_report(report, site):
 def test_settings(ansible, sites):
     a, b = sites
 
-    # Check and diff: every changed field before and after, nothing sent.
+    # Check and diff: every changed field before and after, nothing sent; the facts of the run.
     result, report = ansible.play("--check", "--diff")
-    check(result.returncode == 0 and report is not None, "the --check --diff run succeeds",
-          outcome(result))
+    test_facts(ansible, sites, (result, report))
     if report is None:
         return
     diffs = {site.name: devices_report(report, site).get("diff", []) for site in sites}
@@ -449,10 +450,12 @@ def main():
             json.dump(SITE_B_PLAN, handle)
         ansible.write_inventory(settings_hosts(sites, plan))
 
-        test_facts(ansible, sites)
-        has_apply = subprocess.run([options.cli, "apply", "--help"], capture_output=True).returncode == 0
+        usage = subprocess.run([options.cli, "--help"], capture_output=True, text=True).stdout
+        has_apply = re.search(r"^\s+apply\s", usage, re.M) is not None
         if has_apply:
             test_settings(ansible, sites)
+        else:
+            test_facts(ansible, sites, ansible.play("--tags", "facts"))
         test_unreachable(ansible, sites)
     finally:
         for site in sites:

@@ -34,7 +34,7 @@ EXIT_MESSAGES = {
     6: "sent, but a device does not report what was asked",
 }
 
-MAC_PATTERN = re.compile(r"^[0-9A-Fa-f]{2}([:-][0-9A-Fa-f]{2}){5}$")
+MAC_PATTERN = re.compile(r"^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$")
 
 # Enough for every device and problem of a large site; the rest is counted, not listed.
 MAX_LISTED = 50
@@ -101,7 +101,12 @@ def secrets_lines(secrets):
             )
         if not isinstance(password, (str, int)):
             raise ValueError("secrets: the password of %s is not a text" % mac)
-        lines.append("%s %s\n" % (mac, one_line(str(password), "secrets[%s]" % mac)))
+        password = one_line(str(password), "secrets[%s]" % mac)
+        # The file's lines separate the MAC from the password by blanks, which would eat these.
+        if password[0] in " \t":
+            raise ValueError("secrets[%s]: a password beginning with a blank cannot be given"
+                             " in secrets; give it as password" % mac)
+        lines.append("%s %s\n" % (mac, password))
     return "".join(lines)
 
 

@@ -119,9 +119,12 @@ from ansible_collections.torvane.nimbrax.plugins.module_utils import nimbrax_cli
 
 
 def find(module, family):
-    """The devices of one family (or all) as find --json lists them."""
+    """The devices of one family (or all) as find --json lists them; None when the CLI
+    does not know the family "all" (a release before it)."""
     args = ["find", "--family", family, "--json"] + nimbrax_cli.search_args(module)
     rc, out, err = nimbrax_cli.run(module, args)
+    if family == "all" and rc == 2 and "--family: 'all'" in err:
+        return None
     if rc != 0:
         module.fail_json(msg=nimbrax_cli.failure_message(rc, err), rc=rc)
     devices = nimbrax_cli.parse_json(out)
@@ -147,12 +150,11 @@ def main():
         supports_check_mode=True,
     )
     family = module.params["family"]
-    if family == "all":
+    devices = find(module, family)
+    if devices is None:
         devices = []
         for one in nimbrax_cli.FAMILIES:
             devices += find(module, one)
-    else:
-        devices = find(module, family)
     module.exit_json(changed=False, ansible_facts=dict(nimbrax_devices=devices))
 
 
