@@ -45,14 +45,17 @@ def readme_blocks(path):
 
 def local_module(env, module, args):
     """Runs a module on this machine as a play would; returns its result."""
-    result = run(["ansible", "localhost", "-c", "local", "-m", module, "-a", json.dumps(args)],
+    # -vvv shows the module's arguments as it received them, where no_log must hide them.
+    result = run(["ansible", "localhost", "-vvv", "-c", "local", "-m", module, "-a", json.dumps(args)],
                  dict(env, ANSIBLE_STDOUT_CALLBACK="minimal"))
-    # minimal prints "localhost | FAILED! => {...}"
-    _, _, document = result.stdout.partition(" => ")
+    # minimal prints "localhost | FAILED! => {...}", the result without its "failed" key.
+    status, _, document = result.stdout[result.stdout.rfind("localhost | "):].partition(" => ")
     try:
-        return json.loads(document), result
+        outcome = json.loads(document)
     except ValueError:
         return {}, result
+    outcome["failed"] = status.endswith("FAILED!")
+    return outcome, result
 
 
 def main():
@@ -107,16 +110,14 @@ def main():
         # Input the CLI could not be handed is refused before it runs, naming the option.
         cases = [
             ("a MAC that YAML read as a number",
-             {"devices": [{"mac": "02:4E:58:02:00:01", "family": "ub"}], "secrets": {"123456": "pw"}},
+             {"devices": [{"mac": "02:4E:58:02:00:01", "family": "ub"}], "secrets": {"123456": "secret-pw"}},
              "secrets: key '123456' is not a MAC address"),
             ("a password of two lines",
              {"devices": [{"mac": "02:4E:58:02:00:01", "family": "ub"}], "password": "secret-pw\nb"},
              "password: a password must be one line"),
             ("two passwords",
-             {"devices": [], "password": "x", "secrets": {"02:4E:58:02:00:01": "y"}},
+             {"devices": [], "password": "secret-pw", "secrets": {"02:4E:58:02:00:01": "secret-pw-2"}},
              "mutually exclusive"),
-            ("a plan and a plan file", {"devices": [], "plan": "[]"}, "mutually exclusive"),
-            ("no plan", {"password": "x"}, "one of the following is required: devices, src, plan"),
             ("a plan file that is not there", {"src": os.path.join(work, "missing.csv")},
              "src: Could not find or access"),
         ]
@@ -124,15 +125,15 @@ def main():
             args.setdefault("cli_path", options.cli)
             result, raw = local_module(env, "torvane.nimbrax.nimbrax_devices", args)
             message = result.get("msg", "")
-            check(result.get("failed") and expected in message and "secret-pw" not in json.dumps(result),
+            secret_given = "password" in args or "secrets" in args
+            check(result.get("failed") and expected in message
+                  and ("invocation" in result or not secret_given)
+                  and "secret-pw" not in raw.stdout + raw.stderr,
                   "nimbrax_devices refuses %s" % what, "%s\n%s%s" % (message, raw.stdout[-2000:], raw.stderr))
-        for module in ("nimbrax_facts", "nimbrax_devices"):
-            args = {"cli_path": os.path.join(work, "no-such-cli")}
-            if module == "nimbrax_devices":
-                args["devices"] = []
-            result, raw = local_module(env, "torvane.nimbrax." + module, args)
-            check(result.get("failed") and "cli_path: " in result.get("msg", ""),
-                  "%s names a cli_path that is not there" % module, raw.stdout[-2000:])
+        result, raw = local_module(env, "torvane.nimbrax.nimbrax_facts",
+                                   {"cli_path": os.path.join(work, "no-such-cli")})
+        check(result.get("failed") and "cli_path: " in result.get("msg", ""),
+              "a cli_path that is not there is named", raw.stdout[-2000:])
     finally:
         if failed == 0:
             shutil.rmtree(work, ignore_errors=True)

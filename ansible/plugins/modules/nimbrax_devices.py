@@ -275,7 +275,9 @@ def main():
         devices=devices,
         problems=problems,
         # Anything written, or in check mode anything that would be.
-        changed=bool(report.get("changed")) or any(d.get("changed") for d in devices),
+        changed=any(d.get("changed") for d in devices)
+        if module.check_mode
+        else bool(report.get("changed")),
     )
     if module._diff:
         result["diff"] = [device_diff(d) for d in devices if d.get("changes")]
