@@ -331,8 +331,10 @@ def test_settings(ansible, sites):
     a_relay = [d for d in diffs[a.name] if d.get("before_header", "").startswith(mac(2, 1))]
     check(len(diffs[a.name]) == 3 and len(diffs[b.name]) == 2,
           "the diff shows each device that would change", json.dumps(diffs)[:3000])
-    check(a_relay and a_relay[0]["before"] == {"relayPort": 5001, "name": "sim-ub-1"}
-          and a_relay[0]["after"] == {"relayPort": 6101, "name": "site-a ub 1"},
+    check(a_relay and a_relay[0]["before"] == {"relayAddress": "10.0.0.1", "relayPort": 5001,
+                                                "name": "sim-ub-1"}
+          and a_relay[0]["after"] == {"relayAddress": "10.20.0.5", "relayPort": 6101,
+                                      "name": "site-a ub 1"},
           "the diff shows each field's before and after", json.dumps(a_relay))
     b_quin = [d for d in diffs[b.name] if d.get("before_header", "").startswith(mac(4, 20))]
     check(b_quin and b_quin[0]["before"] == {"name": "sim-quin-20", "group": 20 % 101}
