@@ -384,7 +384,10 @@ def test_settings(ansible, sites):
         extra_vars={"nimbrax_settings": [{"mac": mac(2, 0), "family": "ub", "relayPort": 6999}],
                     "nimbrax_secrets": {mac(2, 0): WRONG_PASSWORD}})
     output = result.stdout + result.stderr
-    check(result.returncode != 0 and "a device's password does not match" in output,
+    # The summary of exit 4, then the CLI's own words naming the device.
+    said = re.search(r"a device's password does not match; nothing was sent to any device: (.*)",
+                     output)
+    check(result.returncode != 0 and said is not None and mac(2, 0) in said.group(1),
           "a wrong password fails the task with the CLI's message", outcome(result))
     check(WRONG_PASSWORD not in output, "the password appears nowhere in the -vvv output",
           [line for line in output.splitlines() if WRONG_PASSWORD in line])
