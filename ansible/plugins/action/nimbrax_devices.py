@@ -23,7 +23,9 @@ class ActionModule(ActionBase):
         src = args.pop("src", None)
         if src is not None:
             if args.get("devices") is not None or args.get("plan") is not None:
-                result.update(failed=True, msg="parameters are mutually exclusive: devices|src|plan")
+                result.update(
+                    failed=True, msg="parameters are mutually exclusive: devices|src|plan"
+                )
                 return result
             try:
                 path = self._find_needle("files", src)
@@ -33,7 +35,9 @@ class ActionModule(ActionBase):
                 result.update(failed=True, msg="src: %s" % to_text(error))
                 return result
             except (OSError, UnicodeError) as error:
-                result.update(failed=True, msg="src: %s cannot be read as UTF-8 text: %s" % (src, to_text(error)))
+                result.update(
+                    failed=True, msg="src: %s cannot be read as UTF-8 text: %s" % (src, to_text(error))
+                )
                 return result
         result.update(
             self._execute_module(

@@ -245,7 +245,11 @@ def main():
             secrets=dict(type="dict", no_log=True),
             **nimbrax_cli.COMMON_ARGS
         ),
-        mutually_exclusive=[("devices", "src", "plan"), ("password", "secrets"), ("adapter", "all_adapters")],
+        mutually_exclusive=[
+            ("devices", "src", "plan"),
+            ("password", "secrets"),
+            ("adapter", "all_adapters"),
+        ],
         required_one_of=[("devices", "src", "plan")],
         supports_check_mode=True,
     )
@@ -282,14 +286,16 @@ def main():
     if module._diff:
         result["diff"] = [device_diff(d) for d in devices if d.get("changes")]
     if rc != 0:
-        trouble = [
-            "%s %s: %s%s"
-            % (d.get("mac"), d.get("family"), d.get("result"), (" (%s)" % d["message"]) if d.get("message") else "")
+        # The devices the CLI found at fault after sending, then its own words.
+        details = [
+            "%s %s: %s" % (d.get("mac"), d.get("family"), d.get("result"))
+            + (" (%s)" % d["message"] if d.get("message") else "")
             for d in devices
             if d.get("result") in ("not-as-asked", "no-answer")
-        ]
-        stderr = "; ".join(trouble[: nimbrax_cli.MAX_LISTED] + ([err] if err.strip() else []))
-        module.fail_json(msg=nimbrax_cli.failure_message(rc, stderr, problems), **result)
+        ][: nimbrax_cli.MAX_LISTED]
+        if err.strip():
+            details.append(err)
+        module.fail_json(msg=nimbrax_cli.failure_message(rc, "; ".join(details), problems), **result)
     module.exit_json(**result)
 
 
