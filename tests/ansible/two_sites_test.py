@@ -358,9 +358,10 @@ def test_settings(ansible, sites):
               "%s: every device applied and verified" % site.name, json.dumps(outcome_of)[:3000])
     heard = {site.name: len(site.commands_heard()) for site in sites}
     listed = {s.name: s.simulator_logs() for s in sites}
-    check(re.search(r"^applied [SD] server %s$" % mac(1, 0), listed[a.name], re.M)
-          and "applied SETT ub " + mac(2, 1) in listed[a.name]
-          and "applied SETT quin " + mac(4, 20) in listed[b.name],
+    # The simulator logs MACs in lower case.
+    check(re.search(r"^applied [SD] server %s$" % mac(1, 0).lower(), listed[a.name], re.M)
+          and "applied SETT ub " + mac(2, 1).lower() in listed[a.name]
+          and "applied SETT quin " + mac(4, 20).lower() in listed[b.name],
           "the simulators took the settings", "\n".join(listed.values()))
 
     # The same playbook again: nothing to change, nothing sent.
