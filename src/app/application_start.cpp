@@ -11,13 +11,24 @@
 namespace nimbrax::app {
 namespace {
 
+// A text of the message's context, kept as Qt gave it: none is not the same as empty.
+struct HeldText {
+    explicit HeldText(const char* given)
+        : isSet(given != nullptr)
+        , text(isSet ? given : "") {}
+    const char* get() const { return isSet ? text.c_str() : nullptr; }
+
+    bool isSet;
+    std::string text;
+};
+
 struct HeldMessage {
     QtMsgType type;
     QString text;
-    std::string file;
+    HeldText file;
     int line;
-    std::string function;
-    std::string category;
+    HeldText function;
+    HeldText category;
 };
 
 // Used while the application object is constructed; never destroyed, so that a message from
@@ -35,21 +46,17 @@ Holding& TheHolding() {
 }
 
 void Replay(const HeldMessage& held, QtMessageHandler handler) {
-    const QMessageLogContext context(held.file.c_str(), held.line, held.function.c_str(),
-                                     held.category.c_str());
+    const QMessageLogContext context(held.file.get(), held.line, held.function.get(),
+                                     held.category.get());
     handler(held.type, context, held.text);
-}
-
-const char* Text(const char* text) {
-    return text == nullptr ? "" : text;
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     Holding& holding = TheHolding();
     const std::lock_guard lock(holding.mutex);
     if (type != QtFatalMsg) {
-        holding.messages.push_back({type, text, Text(context.file), context.line,
-                                    Text(context.function), Text(context.category)});
+        holding.messages.push_back({type, text, HeldText(context.file), context.line,
+                                    HeldText(context.function), HeldText(context.category)});
         return;
     }
     // The only fatal error while the application object is made: no platform plugin could open
