@@ -426,7 +426,8 @@ void DeviceListTest::markupInOutsideTextsIsShownAsTyped() {
 
     const MemoryWatch watch(512 * 1024);
     const long before = ResidentKiB();
-    for (int row = 0; row < names.size(); ++row) {
+    // Last first: the first row's tip names the others, not its own image reference.
+    for (int row = static_cast<int>(names.size()) - 1; row >= 0; --row) {
         const QPoint at = list.visualRect(list.model()->index(row, 1)).center();
         Hover(list.viewport(), at);
         const QString shown = ShownTip();

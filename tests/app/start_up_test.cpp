@@ -283,11 +283,15 @@ void StartUpTest::aProfileThatIsNoRegularFileIsNotRead() {
             profile.SaveRememberedAdapter("10.0.0.5");
             started = true;
         });
-        // A reader blocked on the FIFO is let go by a writer that opens and closes it, so that
-        // the test ends to tell of it.
+        // A reader blocked on the FIFO is let go by a writer that opens and closes it, each time
+        // it opens it, so that the test ends to tell of it.
         const bool blocked = !QTest::qWaitFor([&] { return started.load(); }, 30000);
-        if (blocked) {
-            ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY));
+        while (!started) {
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         start.join();
         QVERIFY2(!blocked, qPrintable(fifo + QStringLiteral(" was read")));
