@@ -19,7 +19,8 @@ namespace {
 
 constexpr const char* kExitCodes = R"(Exit codes:
   0  done (for set and passwd: the device reports what was sent)
-  1  the network could not be used (adapter, socket, bind, or a send the system refused)
+  1  the network could not be used (adapter, socket, bind, or a send the system refused),
+     or the output could not be written (a full disk, a closed descriptor)
   2  bad options (nothing was sent)
   3  the device did not answer
   4  the password does not match the device's
@@ -35,6 +36,10 @@ const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::
 const std::map<std::string, bool> kSwitch = {{"on", true}, {"off", false}};
 const std::map<std::string, Byte> kModes = {{"client", 0}, {"standalone", 1}, {"server", 2}};
 const std::map<std::string, Byte> kAuths = {{"wpa2", 0}, {"wpa", 1}, {"wep", 2}, {"none", 3}};
+
+// A shorter wait hardly listens, and the hint after it would blame the PC for the silence.
+constexpr int kMinWaitMs = 100;
+constexpr int kMaxWaitMs = 600000;
 
 struct UsageError {
     std::string message;
@@ -106,7 +111,7 @@ void AddSearchOptions(CLI::App& command, RawOptions& raw, const std::string& fam
         ->excludes(adapter);
     command.add_option("--wait", raw.waitMs, "milliseconds to collect replies")
         ->capture_default_str()
-        ->check(CLI::Range(0, 600000));
+        ->check(CLI::Range(kMinWaitMs, kMaxWaitMs));
 }
 
 void AddWriteOptions(CLI::App& command, RawOptions& raw) {
@@ -256,7 +261,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     doctor->add_option("--family", doctorFamily, "one family only: server, ub, ub3 or quin");
     doctor->add_option("--wait", raw.waitMs, "milliseconds to collect replies")
         ->capture_default_str()
-        ->check(CLI::Range(0, 600000));
+        ->check(CLI::Range(kMinWaitMs, kMaxWaitMs));
     doctor->add_flag("--json", raw.json, "the findings as JSON");
 
     try {

@@ -3,6 +3,7 @@
 #include "adapters/adapter_query.h"
 #include "cli/exit_codes.h"
 #include "cli/send_failure.h"
+#include "protocol/terminal_text.h"
 
 namespace nimbrax::cli {
 
@@ -51,7 +52,7 @@ bool ReportSendFailures(const CommandContext& context, const DeviceSearch& searc
     for (const FindSendFailure& failure : search.sendFailures()) {
         context.err << "error: the find could not be sent from " << failure.adapter.address;
         if (!failure.adapter.interfaceName.empty()) {
-            context.err << " (" << failure.adapter.interfaceName << ")";
+            context.err << " (" << protocol::EscapeControls(failure.adapter.interfaceName) << ")";
         }
         context.err << ": " << SendFailureText(failure.result) << "\n";
     }

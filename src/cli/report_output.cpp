@@ -128,14 +128,15 @@ std::size_t DisplayWidth(std::string_view text) {
     return width;
 }
 
-std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
+std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format,
+                          const std::vector<protocol::Ipv4Address>& pcAddresses) {
     const std::vector<ReportedDevice> reported = Reported(devices);
-    const std::vector<bool> conflicts = protocol::AddressConflicts(reported);
+    const std::vector<bool> conflicts = protocol::AddressConflicts(reported, pcAddresses);
     switch (format) {
     case OutputFormat::Json:
         return RenderJson(reported, conflicts);
     case OutputFormat::Csv:
-        return protocol::DevicesCsv(reported);
+        return protocol::DevicesCsv(reported, pcAddresses);
     case OutputFormat::Table:
         break;
     }

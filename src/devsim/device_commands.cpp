@@ -81,7 +81,7 @@ CommandOutcome HandleServer(ByteView datagram, std::vector<SimulatedDevice>& dev
     protocol::WriteBytes(ack, layout::kMac, mac);
     ack[layout::kAckEtx] = layout::kEtx;
     return {false, std::move(ack),
-            LogLine(apply ? "applied" : "unapplied", command, DeviceFamily::Server, mac)};
+            LogLine(apply ? "applied" : "unapplied", command, DeviceFamily::Server, mac), device};
 }
 
 std::vector<Byte> TaggedAnswer(std::size_t length, std::string_view tag,
@@ -150,7 +150,7 @@ CommandOutcome HandleTagged(DeviceFamily family, ByteView datagram,
         CopyField(device->reply, datagram, ub::kPassword);
     }
     return {false, TaggedAnswer(length, set ? "sett" : "pass", mac),
-            LogLine(apply ? "applied" : "unapplied", command, family, mac)};
+            LogLine(apply ? "applied" : "unapplied", command, family, mac), device};
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "protocol/device_report.h"
 
+#include "protocol/display_format.h"
 #include "protocol/field_values.h"
 #include "protocol/message_fields.h"
 #include "protocol/terminal_text.h"
@@ -10,6 +11,15 @@
 
 namespace nimbrax::protocol {
 namespace {
+
+// Spreadsheet programs run a cell that begins so as a formula: =HYPERLINK(...) from a device's
+// name would become a live link. A leading ' makes it text, as those programs write it.
+std::string NeutralisedFormula(std::string text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+        text.insert(text.begin(), '\'');
+    }
+    return text;
+}
 
 std::string CsvCell(const std::string& text) {
     if (text.find_first_of(",\"\n\r") == std::string::npos) {
@@ -60,25 +70,36 @@ std::string ReportText(const ReportValue& value) {
     return std::get<bool>(value) ? "yes" : "no";
 }
 
-std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices) {
-    std::map<std::string, int> seen;
-    std::vector<std::string> ips;
+bool SharesAddress(const Ipv4Address& ip, std::size_t devicesReportingIt) {
+    return devicesReportingIt > 1 && ip != Ipv4Address{};
+}
+
+bool IsPcAddress(const Ipv4Address& ip, const std::vector<Ipv4Address>& pcAddresses) {
+    return ip != Ipv4Address{} &&
+           std::find(pcAddresses.begin(), pcAddresses.end(), ip) != pcAddresses.end();
+}
+
+std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
+                                   const std::vector<Ipv4Address>& pcAddresses) {
+    std::map<Ipv4Address, std::size_t> seen;
+    std::vector<Ipv4Address> ips;
     for (const ReportedDevice& device : devices) {
         const auto fields = ReportFields(device);
         const auto ip = std::find_if(fields.begin(), fields.end(),
                                      [](const ReportField& f) { return f.key == "ip"; });
-        ips.push_back(ReportText(ip->value));
+        ips.push_back(ParseIpv4(ReportText(ip->value)).value_or(Ipv4Address{}));
         ++seen[ips.back()];
     }
     std::vector<bool> conflicts;
-    for (const std::string& ip : ips) {
-        conflicts.push_back(seen[ip] > 1 && ip != "0.0.0.0");
+    for (const Ipv4Address& ip : ips) {
+        conflicts.push_back(SharesAddress(ip, seen[ip]) || IsPcAddress(ip, pcAddresses));
     }
     return conflicts;
 }
 
-std::string DevicesCsv(const std::vector<ReportedDevice>& devices) {
-    const std::vector<bool> conflicts = AddressConflicts(devices);
+std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
+                       const std::vector<Ipv4Address>& pcAddresses) {
+    const std::vector<bool> conflicts = AddressConflicts(devices, pcAddresses);
     std::string out;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         const auto fields = ReportFields(devices[i]);
@@ -89,7 +110,11 @@ std::string DevicesCsv(const std::vector<ReportedDevice>& devices) {
             out += "ipConflict,macConflict\n";
         }
         for (const ReportField& field : fields) {
-            out += CsvCell(EscapeControls(ReportText(field.value))) + ",";
+            std::string cell = EscapeControls(ReportText(field.value));
+            if (std::holds_alternative<std::string>(field.value)) {
+                cell = NeutralisedFormula(std::move(cell));
+            }
+            out += CsvCell(cell) + ",";
         }
         out += conflicts[i] ? "yes," : "no,";
         out += devices[i].macConflict ? "yes\n" : "no\n";

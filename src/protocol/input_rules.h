@@ -11,8 +11,11 @@ namespace nimbrax::protocol {
 // A decimal number from 1 to 65535, blanks around it allowed.
 std::optional<std::uint16_t> ReadPortInput(std::string_view text);
 
-// Four dotted numbers each 0-255, or a host name: letters, digits, '-' and '.', with at
-// least one letter.
+// A host name as RFC 1123 has it: labels of letters, digits and hyphens (a hyphen at neither end
+// of a label, at most 63 characters each) with dots between them.
+bool IsHostName(std::string_view text);
+
+// Four dotted numbers each 0-255, or a host name with at least one letter.
 bool IsValidRelayAddressInput(std::string_view text);
 
 } // namespace nimbrax::protocol

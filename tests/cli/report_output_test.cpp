@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace nimbrax::cli {
 namespace {
@@ -42,6 +43,76 @@ TEST(ReportOutput, TwoDevicesOnOneAddressAreFlagged) {
     EXPECT_EQ(json[2]["ipConflict"], false);
     EXPECT_NE(RenderDevices(devices, OutputFormat::Table).find("10.0.0.7 (conflict)"),
               std::string::npos);
+}
+
+// One rule in every format, as in the window's list: an IP another device reports, or one of the
+// PC's, clashes; 0.0.0.0 (devices waiting for DHCP) clashes with nothing, however many report it.
+TEST(ReportOutput, AddressClashesFollowOneRuleInEveryFormat) {
+    const auto on = [](Byte last, const char* ip) {
+        return vectors::WithFields(ServerReply(last), DeviceFamily::Server, Message::FindReply,
+                                   {{"ip", ip}});
+    };
+    const struct {
+        std::vector<Byte> reply;
+        bool clashes;
+    } cases[] = {
+        {on(1, "10.0.0.7"), true},   {on(2, "10.0.0.7"), true}, // one address, two devices
+        {on(3, "0.0.0.0"), false},   {on(4, "0.0.0.0"), false}, // both waiting for DHCP
+        {on(5, "192.0.2.10"), true},                            // the PC's own
+        {on(6, "10.0.0.9"), false},
+    };
+    const std::vector<Ipv4Address> pc = {{10, 0, 0, 1}, {192, 0, 2, 10}};
+    std::vector<FoundDevice> devices;
+    for (const auto& c : cases) {
+        devices.push_back({"10.0.0.1", DeviceFamily::Server, c.reply});
+    }
+    const auto json = nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json, pc));
+    std::istringstream csv(RenderDevices(devices, OutputFormat::Csv, pc));
+    std::istringstream table(RenderDevices(devices, OutputFormat::Table, pc));
+    std::string csvLine, tableLine;
+    std::getline(csv, csvLine);
+    std::getline(table, tableLine);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(json[i]["ipConflict"], cases[i].clashes);
+        ASSERT_TRUE(std::getline(csv, csvLine));
+        EXPECT_TRUE(csvLine.ends_with(cases[i].clashes ? ",yes,no" : ",no,no")) << csvLine;
+        ASSERT_TRUE(std::getline(table, tableLine));
+        EXPECT_EQ(tableLine.find("(conflict)") != std::string::npos, cases[i].clashes) << tableLine;
+    }
+}
+
+// Spreadsheet programs run a cell beginning with =, +, -, @ (or a tab or CR) as a formula: a
+// device named =HYPERLINK(...) would become a live link. Such texts get a leading '; numbers
+// stay numbers, and the other outputs show the text as it is.
+TEST(ReportOutput, CsvCellsThatWouldRunAsFormulasAreText) {
+    const struct {
+        std::string name;
+        std::string cell;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "\\tx"}, // escaped, it begins with a backslash
+        {"a=b", "a=b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = vectors::WithFields(ServerReply(7), DeviceFamily::Server,
+                                               Message::FindReply, {{"name", c.name}});
+        const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::Server, reply}};
+        EXPECT_NE(
+            RenderDevices(devices, OutputFormat::Csv).find(",10.0.0.1,0," + c.cell + ",no,no\n"),
+            std::string::npos)
+            << RenderDevices(devices, OutputFormat::Csv);
+        EXPECT_EQ(nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json))[0]["name"],
+                  c.name);
+    }
+    // The relay port of a UB device is a number: never prefixed, whatever its value.
+    const std::string csv =
+        RenderDevices({{"10.0.0.1", DeviceFamily::UBQuin, Ub334Reply(5)}}, OutputFormat::Csv);
+    EXPECT_NE(csv.find(",5000,"), std::string::npos) << csv;
 }
 
 TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
