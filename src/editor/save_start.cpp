@@ -1,9 +1,9 @@
 #include "editor/save_start.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
-#include "platform/adapter_query.h"
 #include "platform/neighbour_cache.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"

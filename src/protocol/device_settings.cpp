@@ -224,14 +224,13 @@ bool WriteSetting(std::span<Byte> datagram, const FieldRow& row, const Placement
     if (text == nullptr) {
         return false;
     }
-    const auto bytes = text->isReported()
-                           ? std::optional(text->value().substr(0, place.span.size))
-                           : TypedTextBytes(row, place, text->value(), codePage);
+    const auto bytes = text->isReported() ? std::optional(text->value().substr(0, place.span.size))
+                                          : TypedTextBytes(row, place, text->value(), codePage);
     if (!bytes) {
         return false;
     }
-    std::fill_n(datagram.begin() + static_cast<std::ptrdiff_t>(place.span.offset),
-                place.span.size, Byte{0});
+    std::fill_n(datagram.begin() + static_cast<std::ptrdiff_t>(place.span.offset), place.span.size,
+                Byte{0});
     WriteBytes(datagram, place.span, *bytes);
     return true;
 }
@@ -269,8 +268,8 @@ std::vector<FieldChange> Difference(const DeviceSettings& before, const DeviceSe
         if ((a == nullptr && b == nullptr) || (a && b && SameValue(row, *a, *b, codePage))) {
             continue;
         }
-        changes.push_back({&row, a ? std::optional(*a) : std::nullopt,
-                           b ? std::optional(*b) : std::nullopt});
+        changes.push_back(
+            {&row, a ? std::optional(*a) : std::nullopt, b ? std::optional(*b) : std::nullopt});
     }
     return changes;
 }

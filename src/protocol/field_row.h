@@ -41,7 +41,7 @@ enum class Message {
 };
 
 inline constexpr std::array kEveryMessage{
-    Message::FindCommand, Message::QuitCommand, Message::FindReply, Message::SetCommand,
+    Message::FindCommand, Message::QuitCommand, Message::FindReply,   Message::SetCommand,
     Message::SetAck,      Message::SetmAck,     Message::PassCommand, Message::PassAck};
 
 // Where a field sits in one message and how it is written there; no bytes: not in it.

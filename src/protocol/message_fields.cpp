@@ -26,8 +26,8 @@ MessageTables BuildTables() {
             for (const FieldRow& row : RowsOf(family)) {
                 const Placement& place = row.at(message);
                 if (place.present()) {
-                    fields.push_back(
-                        {row.key, row.label, place.span, place.kind, row.maxChars, row.secret, &row});
+                    fields.push_back({row.key, row.label, place.span, place.kind, row.maxChars,
+                                      row.secret, &row});
                 }
             }
         }
@@ -66,6 +66,32 @@ const MessageField* FindField(DeviceFamily family, Message message, std::string_
     const auto fields = FieldsOf(family, message);
     const auto found = std::ranges::find(fields, key, &MessageField::key);
     return found == fields.end() ? nullptr : &*found;
+}
+
+std::span<const std::string_view> EveryKey() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> merged;
+        for (DeviceFamily family : kFamilyOrder) {
+            // A key new to the list goes right after the key before it in this family.
+            auto after = merged.begin();
+            for (const FieldRow& row : RowsOf(family)) {
+                const auto found = std::ranges::find(merged, row.key);
+                after = found != merged.end() ? found + 1 : merged.insert(after, row.key) + 1;
+            }
+        }
+        return merged;
+    }();
+    return keys;
+}
+
+const FieldRow* AnyRow(std::string_view key, bool (*wanted)(const FieldRow&)) {
+    for (DeviceFamily family : kFamilyOrder) {
+        const FieldRow* row = FindRow(family, key);
+        if (row && wanted(*row)) {
+            return row;
+        }
+    }
+    return nullptr;
 }
 
 bool IsTextKind(FieldKind kind) {

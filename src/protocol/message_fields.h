@@ -6,6 +6,7 @@
 #include "protocol/field_row.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -19,9 +20,9 @@ struct MessageField {
     std::string_view label; // the field's name in messages to people
     FieldSpan span;
     FieldKind kind;
-    std::size_t maxChars = 0;       // texts the tool sends: characters sent at most (0: no limit)
-    bool secret = false;            // a password: never shown, only whether it is set
-    const FieldRow* row = nullptr;  // everything else the table says of the field
+    std::size_t maxChars = 0;      // texts the tool sends: characters sent at most (0: no limit)
+    bool secret = false;           // a password: never shown, only whether it is set
+    const FieldRow* row = nullptr; // everything else the table says of the field
 };
 
 // A family's fields of one message, in listing order; empty for a message without fields.
@@ -32,6 +33,12 @@ const MessageField* FindField(DeviceFamily family, Message message, std::string_
 // Every field of a family, whatever message holds it, in listing order.
 std::span<const FieldRow> RowsOf(DeviceFamily family);
 const FieldRow* FindRow(DeviceFamily family, std::string_view key);
+
+// Every family's keys in one list, each once, in the order of the families' rows: what the
+// command line's setting options and the device list's columns follow.
+std::span<const std::string_view> EveryKey();
+// The first family's row of the key that satisfies `wanted`, or nullptr.
+const FieldRow* AnyRow(std::string_view key, bool (*wanted)(const FieldRow&));
 
 bool IsTextKind(FieldKind kind);
 

@@ -20,7 +20,8 @@ inline constexpr const MessageLayout& kFind = LayoutIn(table::kServerLayouts, Me
 inline constexpr const MessageLayout& kSet = LayoutIn(table::kServerLayouts, Message::SetCommand);
 inline constexpr const MessageLayout& kAck = LayoutIn(table::kServerLayouts, Message::SetAck);
 inline constexpr std::size_t kCommandSize = kFind.length;
-inline constexpr std::size_t kRecordSize = LayoutIn(table::kServerLayouts, Message::FindReply).length;
+inline constexpr std::size_t kRecordSize =
+    LayoutIn(table::kServerLayouts, Message::FindReply).length;
 inline constexpr std::size_t kAckSize = kAck.length;
 inline constexpr Byte kStx = static_cast<Byte>(FixedIn(kFind, "stx").bytes[0]);
 inline constexpr Byte kEtx = static_cast<Byte>(FixedIn(kFind, "etx").bytes[0]);
@@ -31,7 +32,7 @@ inline constexpr FieldSpan kMac = RowIn(table::kServerRows, "mac").reply.span;
 inline constexpr FieldSpan kIp = RowIn(table::kServerRows, "ip").reply.span;
 inline constexpr FieldSpan kGateway = RowIn(table::kServerRows, "gateway").reply.span;
 inline constexpr FieldSpan kNetmask = RowIn(table::kServerRows, "netmask").reply.span;
-inline constexpr FieldSpan kName = RowIn(table::kServerRows, "name").reply.span; // find reply
+inline constexpr FieldSpan kName = RowIn(table::kServerRows, "name").reply.span;     // find reply
 inline constexpr FieldSpan kMacText = RowIn(table::kServerRows, "macText").set.span; // set command
 inline constexpr std::size_t kDhcp = RowIn(table::kServerRows, "dhcp").reply.span.offset; // reply
 } // namespace server_layout
@@ -67,7 +68,7 @@ std::optional<ServerRecord> ParseServerRecord(ByteView datagram);
 std::optional<char> ParseServerAck(ByteView datagram);
 bool IsServerQuit(ByteView datagram);
 
-// letter 'S' (static addressing) or 'D' (DHCP); macText is cut to its first 12 characters.
+// letter 'S' (static addressing) or 'D' (DHCP); macText is cut to the MAC text's limit.
 ServerSetCommand BuildServerSetCommand(char letter, const MacAddress& mac, const Ipv4Address& ip,
                                        const Ipv4Address& gateway, const Ipv4Address& netmask,
                                        std::string_view macText);

@@ -53,12 +53,14 @@ std::string RangeText(const FieldRow& row) {
     return std::to_string(low) + " to " + std::to_string(high);
 }
 
-// A decimal number, blanks around it allowed; signed only when asked for.
-std::optional<std::int64_t> DecimalOf(std::string_view text, bool signedAllowed) {
+// A decimal number of at most maxDigits digits, blanks around it allowed; signed only when
+// asked for.
+std::optional<std::int64_t> DecimalOf(std::string_view text, bool signedAllowed,
+                                      std::size_t maxDigits = 18) {
     const std::string_view digits = Trimmed(text);
     const bool negative = signedAllowed && !digits.empty() && digits.front() == '-';
     const std::string_view body = negative ? digits.substr(1) : digits;
-    if (body.empty() || body.size() > 18 ||
+    if (body.empty() || body.size() > maxDigits ||
         !std::ranges::all_of(body, [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
@@ -85,10 +87,9 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
         return SettingValue(*number);
     }
     const auto [low, high] = RangeOf(row);
-    const auto number = DecimalOf(text, false);
+    const auto number = DecimalOf(text, false, std::to_string(high).size());
     if (!number || *number < low || *number > high) {
-        return ValueProblem{Kind::Syntax,
-                            Quoted(text) + " is not a number from " + RangeText(row)};
+        return ValueProblem{Kind::Syntax, Quoted(text) + " is not a number from " + RangeText(row)};
     }
     return SettingValue(*number);
 }
@@ -99,14 +100,14 @@ std::variant<SettingValue, ValueProblem> ParseText(const FieldRow& row, std::str
         break;
     case TextRule::NotEmpty:
         if (text.empty()) {
-            return ValueProblem{Kind::Syntax, "the " + std::string(row.label) + " must not be empty"};
+            return ValueProblem{Kind::Syntax,
+                                "the " + std::string(row.label) + " must not be empty"};
         }
         break;
     case TextRule::RelayAddress:
         if (!IsValidRelayAddressInput(text)) {
-            return ValueProblem{Kind::Syntax, Quoted(text) +
-                                                  " is neither a dotted IPv4 address nor a "
-                                                  "host name"};
+            return ValueProblem{Kind::Syntax,
+                                Quoted(text) + " is " + std::string(RuleText(row.textRule))};
         }
         break;
     }
@@ -118,9 +119,9 @@ std::optional<ValueProblem> CheckNumber(const FieldRow& row, std::int64_t number
         return std::nullopt;
     }
     const std::string what = "the " + std::string(row.label) + " " + std::to_string(number);
-    return ValueProblem{Kind::DoesNotFit, what + (row.names.empty()
-                                                      ? " is not a number from " + RangeText(row)
-                                                      : " is not " + NamesText(row))};
+    return ValueProblem{Kind::DoesNotFit,
+                        what + (row.names.empty() ? " is not a number from " + RangeText(row)
+                                                  : " is not " + NamesText(row))};
 }
 
 std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, const FieldText& text,
@@ -167,6 +168,18 @@ const Placement& FirstPlacement(const FieldRow& row) {
         }
     }
     return kNowhere;
+}
+
+std::string_view RuleText(TextRule rule) {
+    switch (rule) {
+    case TextRule::Any:
+        break;
+    case TextRule::NotEmpty:
+        return "empty";
+    case TextRule::RelayAddress:
+        return "neither a dotted IPv4 address nor a host name";
+    }
+    return {};
 }
 
 bool TakesNumber(const FieldRow& row, std::int64_t number) {
@@ -221,8 +234,7 @@ std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
     return std::nullopt;
 }
 
-std::string FormatValue(const FieldRow& row, const SettingValue& value,
-                        const CodePage& codePage) {
+std::string FormatValue(const FieldRow& row, const SettingValue& value, const CodePage& codePage) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
         return std::to_string(*number);
     }

@@ -34,8 +34,11 @@ struct ValueProblem {
 // print it (numbers).
 enum class ValueForm { Typed, Reported };
 
+// What a text breaking the rule is: "neither a dotted IPv4 address nor a host name".
+std::string_view RuleText(TextRule rule);
+
 // The value a text stands for, or why it stands for none: "'10.1.2' is not a dotted IPv4
-// address", "'70000' is not a number from 1 to 65535", "the name must not be empty".
+// address", "'70000' is not a number from" and the range, "the name must not be empty".
 std::variant<SettingValue, ValueProblem> ParseValue(const FieldRow& row, std::string_view text,
                                                     ValueForm form = ValueForm::Typed);
 
@@ -52,10 +55,10 @@ std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
 std::string FormatValue(const FieldRow& row, const SettingValue& value,
                         const CodePage& codePage = CodePage::Default());
 
-// What the row's option takes, for its help: "client, standalone or server", "relay server
-// port, 1 to 65535", "device name (at most 24 characters)", "dotted IPv4 address".
+// What the row's option takes, for its help: "client, standalone or server", the help and the
+// range of a number, the help and the character limit of a text, "dotted IPv4 address".
 std::string OptionHelp(const FieldRow& row);
-// " (at most 15 characters)"; empty for a field without a character limit.
+// " (at most N characters)"; empty for a field without a character limit.
 std::string LimitNote(const FieldRow& row);
 // The names joined for people: "on or off", "client, standalone or server".
 std::string NamesText(const FieldRow& row);

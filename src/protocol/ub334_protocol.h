@@ -27,8 +27,7 @@ inline constexpr FieldSpan kWifiIp = RowIn(table::kUb3Rows, "wifiIp").reply.span
 inline constexpr FieldSpan kWifiNetmask = RowIn(table::kUb3Rows, "wifiNetmask").reply.span;
 inline constexpr FieldSpan kWifiGateway = RowIn(table::kUb3Rows, "wifiGateway").reply.span;
 inline constexpr std::size_t kWifiDhcp = RowIn(table::kUb3Rows, "wifiDhcp").reply.span.offset;
-inline constexpr std::size_t kWifiPresent =
-    RowIn(table::kUb3Rows, "wifiPresent").reply.span.offset;
+inline constexpr std::size_t kWifiPresent = RowIn(table::kUb3Rows, "wifiPresent").reply.span.offset;
 } // namespace ub334_layout
 
 // Wi-Fi authentication: the index of the item in the authentication combo boxes (the names

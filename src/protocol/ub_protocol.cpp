@@ -48,9 +48,8 @@ BuildResult<UbPacket> BuildUbSetCommand(const UbSettings& settings, const CodePa
 
 BuildResult<UbPacket> BuildUbPassCommand(const MacAddress& mac, std::string_view newPassword,
                                          const CodePage& codePage) {
-    return PacketOf<UbPacket>(
-        EncodeMessage(PassSettings(DeviceFamily::UB, mac, newPassword), Message::PassCommand,
-                      codePage));
+    return PacketOf<UbPacket>(EncodeMessage(PassSettings(DeviceFamily::UB, mac, newPassword),
+                                            Message::PassCommand, codePage));
 }
 
 } // namespace nimbrax::protocol

@@ -10,8 +10,7 @@ std::int64_t Flag(bool on) {
 }
 
 FieldText Echoed(const std::string& bytes) {
-    return FieldText::Reported(
-        ByteView(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()));
+    return FieldText::Reported(ByteView(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()));
 }
 
 } // namespace
