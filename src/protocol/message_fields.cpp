@@ -25,9 +25,11 @@ MessageTables BuildTables() {
             auto& fields = tables.fields[FamilyIndex(family)][static_cast<std::size_t>(message)];
             for (const FieldRow& row : RowsOf(family)) {
                 const Placement& place = row.at(message);
+                // An echoed field carries the device's bytes, limited only where it is new.
+                const bool typed = row.role != FieldRole::Echoed || message == Message::PassCommand;
                 if (place.present()) {
-                    fields.push_back({row.key, row.label, place.span, place.kind, row.maxChars,
-                                      row.secret, &row});
+                    fields.push_back({row.key, row.label, place.span, place.kind,
+                                      typed ? row.maxChars : 0, row.secret, &row});
                 }
             }
         }
