@@ -45,7 +45,7 @@ inline constexpr std::size_t kWifiTextChars = 15; // each of the four Wi-Fi text
 
 // --- the server family ----------------------------------------------------------------------
 
-inline constexpr std::array<FieldRow, 7> kServerRows{{
+inline constexpr auto kServerRows = std::to_array<FieldRow>({
     {.key = "mac",
      .label = "MAC",
      .reply = At(2, 6, K::Mac),
@@ -92,7 +92,7 @@ inline constexpr std::array<FieldRow, 7> kServerRows{{
      .role = FieldRole::Derived,
      .derivation = Derivation::MacDigitsOfMac,
      .maxChars = 12},
-}};
+});
 
 inline constexpr FixedPart kStxG[] = {{"stx", 0, "\x02"}, {"command", 1, "G"}, {"etx", 2, "\x03"}};
 inline constexpr FixedPart kStxQ[] = {{"stx", 0, "\x02"}, {"command", 1, "Q"}, {"etx", 2, "\x03"}};
@@ -100,17 +100,17 @@ inline constexpr FixedPart kGReply[] = {{"stx", 0, "\x02"}, {"command", 1, "G"}}
 inline constexpr FixedPart kServerSet[] = {{"stx", 0, "\x02"}, {"etx", 36, "\x03"}};
 inline constexpr FixedPart kServerAck[] = {{"stx", 0, "\x02"}, {"etx", 20, "\x03"}};
 
-inline constexpr std::array<MessageLayout, 5> kServerLayouts{{
+inline constexpr auto kServerLayouts = std::to_array<MessageLayout>({
     {Message::FindCommand, "G command", 3, true, kStxG},
     {Message::QuitCommand, "Q command", 3, true, kStxQ},
     {Message::FindReply, "G reply", 37, false, kGReply},
     {Message::SetCommand, "set command", 37, true, kServerSet},
     {Message::SetAck, "acknowledgement", 21, false, kServerAck},
-}};
+});
 
 // --- the I/O families: bytes 0-127, the whole of a UB datagram ------------------------------
 
-inline constexpr std::array<FieldRow, 6> kIoAddressing{{
+inline constexpr auto kIoAddressing = std::to_array<FieldRow>({
     {.key = "mac",
      .label = "MAC",
      .reply = At(6, 6, K::Mac),
@@ -151,7 +151,7 @@ inline constexpr std::array<FieldRow, 6> kIoAddressing{{
      .set = At(25, 6, K::Mac),
      .role = FieldRole::Derived,
      .derivation = Derivation::SameAsMac},
-}};
+});
 
 inline constexpr FieldRow kAnsiName{.key = "name",
                                     .label = "name",
@@ -165,7 +165,7 @@ inline constexpr FieldRow kAnsiName{.key = "name",
                                     .listed = true};
 inline constexpr FieldRow kUtf8Name = InCodePage(kAnsiName, K::Utf8Text);
 
-inline constexpr std::array<FieldRow, 6> kIoRelay{{
+inline constexpr auto kIoRelay = std::to_array<FieldRow>({
     {.key = "relayAddressIsName",
      .label = "relay address is a name",
      .set = At(31, K::Flag),
@@ -212,11 +212,11 @@ inline constexpr std::array<FieldRow, 6> kIoRelay{{
      .role = FieldRole::Echoed,
      .maxChars = 15,
      .secret = true},
-}};
+});
 
 // --- UB Quin: bytes 61 and 176-239 ----------------------------------------------------------
 
-inline constexpr std::array<FieldRow, 2> kQuinOnly{{
+inline constexpr auto kQuinOnly = std::to_array<FieldRow>({
     {.key = "group",
      .label = "group",
      .reply = At(61, K::Number),
@@ -232,7 +232,7 @@ inline constexpr std::array<FieldRow, 2> kQuinOnly{{
      .reply = At(176, 64, K::AnsiText),
      .role = FieldRole::ReadOnly,
      .listed = true},
-}};
+});
 
 // --- UB3 and UB Quin: bytes 240-333 ---------------------------------------------------------
 
@@ -242,7 +242,7 @@ constexpr FieldRow Both(FieldRow row, std::size_t offset, std::size_t size, Fiel
     return row;
 }
 
-inline constexpr std::array<FieldRow, 14> kWifi{{
+inline constexpr auto kWifi = std::to_array<FieldRow>({
     Both({.key = "apEnabled", .label = "AP mode", .names = kOnOff, .option = "ap"}, 240, 1,
          K::Flag),
     Both({.key = "apAuth",
@@ -308,7 +308,7 @@ inline constexpr std::array<FieldRow, 14> kWifi{{
      .label = "Wi-Fi present",
      .reply = At(333, K::Flag),
      .role = FieldRole::ReadOnly},
-}};
+});
 
 inline constexpr auto kUbRows = Join(kIoAddressing, std::array{kAnsiName}, kIoRelay);
 inline constexpr auto kUb3Rows = Join(kIoAddressing, std::array{kUtf8Name}, kIoRelay, kWifi);
