@@ -57,7 +57,7 @@ read -r -d '' program <<'PERL' || true
         for my $r (@ranges) {
             my ($low, $high, $count) = ($r->[0], $r->[1], $r->[1] - $r->[0] + 1);
             bad("range $low to $high") if /\b$low to $high\b/ || /Range\( *$low *, *$high *\)/
-                || /Count\b[^;]*= *$count\b/;
+                || /Count\b[^;]*= *$count\b/ || /% *$count\b/;
         }
     } else {
         while ($code =~ /\b($cf)\(([^()]*)\)/g) {

@@ -61,7 +61,9 @@ json DefaultFields(DeviceFamily family, std::size_t index) {
         break;
     case DeviceFamily::UBQuin:
         fields["name"] = Numbered("sim-quin-", index);
-        fields["group"] = index % 101;
+        // Every group the row takes, in turn.
+        fields["group"] =
+            index % static_cast<std::size_t>(protocol::FindRow(family, "group")->max + 1);
         fields["deviceType"] = "SIM-QUIN";
         break;
     case DeviceFamily::Server:
