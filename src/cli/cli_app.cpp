@@ -5,7 +5,8 @@
 #include "cli/secret_input.h"
 #include "platform/debug_output.h"
 #include "protocol/display_format.h"
-#include "protocol/input_rules.h"
+#include "protocol/message_fields.h"
+#include "protocol/setting_values.h"
 #include "resources/project_info.h"
 
 #include <CLI/CLI.hpp>
@@ -33,9 +34,6 @@ const std::map<std::string, DeviceFamily> kFamilies = {{"server", DeviceFamily::
                                                        {"ub", DeviceFamily::UB},
                                                        {"ub3", DeviceFamily::UB3},
                                                        {"quin", DeviceFamily::UBQuin}};
-const std::map<std::string, bool> kSwitch = {{"on", true}, {"off", false}};
-const std::map<std::string, Byte> kModes = {{"client", 0}, {"standalone", 1}, {"server", 2}};
-const std::map<std::string, Byte> kAuths = {{"wpa2", 0}, {"wpa", 1}, {"wep", 2}, {"none", 3}};
 
 // A shorter wait hardly listens, and the hint after it would blame the PC for the silence.
 constexpr int kMinWaitMs = 100;
@@ -59,12 +57,9 @@ struct RawOptions {
     bool dryRun = false;
     bool noVerify = false;
     SecretSource password, oldPassword, newPassword;
-    std::map<std::string, std::optional<std::string>> addresses; // ip, netmask, ...
-    std::map<std::string, std::optional<std::string>> switches;  // dhcp, ap, sta, wifi-dhcp
-    std::optional<std::string> mode, apAuth, staAuth;
-    std::optional<int> group;
-    std::optional<std::string> name, relayAddress, port, apSsid, staSsid;
-    SecretSource apPassword, staPassword;
+    // By option name ("ip", "ap-password"): the setting options of the field table's rows.
+    std::map<std::string, std::optional<std::string>, std::less<>> settings;
+    std::map<std::string, SecretSource, std::less<>> secretSettings;
 };
 
 template <typename T>
@@ -78,18 +73,6 @@ std::optional<T> Lookup(const std::map<std::string, T>& table,
         throw UsageError{option + ": '" + *key + "' is not one of the allowed values"};
     }
     return found->second;
-}
-
-std::optional<Ipv4Address> Address(const std::optional<std::string>& text,
-                                   const std::string& option) {
-    if (!text) {
-        return std::nullopt;
-    }
-    const auto ip = ParseIpv4(*text);
-    if (!ip) {
-        throw UsageError{option + ": '" + *text + "' is not a dotted IPv4 address"};
-    }
-    return ip;
 }
 
 std::optional<std::string> Secret(const SecretSource& source, const std::string& option) {
@@ -131,66 +114,30 @@ void AddSecret(CLI::App& command, SecretSource& source, const std::string& name,
         ->excludes(value);
 }
 
+// One option for each setting the field table gives an option, its help from the row.
 void AddSettingOptions(CLI::App& set, RawOptions& raw) {
-    for (const char* name :
-         {"ip", "netmask", "gateway", "wifi-ip", "wifi-netmask", "wifi-gateway"}) {
-        set.add_option(std::string("--") + name, raw.addresses[name], "dotted IPv4 address");
+    for (const FieldRow* row : SettingOptionRows()) {
+        const std::string option(row->option);
+        if (row->secret) {
+            AddSecret(set, raw.secretSettings[option], option, OptionHelp(*row));
+        } else {
+            set.add_option("--" + option, raw.settings[option], OptionHelp(*row));
+        }
     }
-    for (const char* name : {"dhcp", "ap", "sta", "wifi-dhcp"}) {
-        set.add_option(std::string("--") + name, raw.switches[name], "on or off");
-    }
-    set.add_option("--name", raw.name, "device name (at most 24 characters)");
-    set.add_option("--relay", raw.relayAddress,
-                   "relay server: dotted IPv4 address or host name (at most 24 characters)");
-    set.add_option("--port", raw.port, "relay server port, 1 to 65535");
-    set.add_option("--mode", raw.mode, "client, standalone or server");
-    set.add_option("--group", raw.group, "UB Quin group, 0 to 100")->check(CLI::Range(0, 100));
-    set.add_option("--ap-auth", raw.apAuth, "wpa2, wpa, wep or none");
-    set.add_option("--ap-ssid", raw.apSsid, "access-point SSID (at most 15 characters)");
-    AddSecret(set, raw.apPassword, "ap-password",
-              "access-point Wi-Fi password (at most 15 characters)");
-    set.add_option("--sta-auth", raw.staAuth, "wpa2, wpa, wep or none");
-    set.add_option("--sta-ssid", raw.staSsid, "SSID the station joins (at most 15 characters)");
-    AddSecret(set, raw.staPassword, "sta-password",
-              "station Wi-Fi password (at most 15 characters)");
 }
 
 SetOptions SettingsOf(RawOptions& raw) {
     SetOptions s;
-    if (raw.name && raw.name->empty()) {
-        throw UsageError{"--name: the name must not be empty"};
-    }
-    s.name = raw.name;
-    if (raw.relayAddress && !IsValidRelayAddressInput(*raw.relayAddress)) {
-        throw UsageError{"--relay: '" + *raw.relayAddress +
-                         "' is neither a dotted IPv4 address nor a host name"};
-    }
-    s.relayAddress = raw.relayAddress;
-    if (raw.port) {
-        s.port = ReadPortInput(*raw.port);
-        if (!s.port) {
-            throw UsageError{"--port: '" + *raw.port + "' is not a number from 1 to 65535"};
+    for (const FieldRow* row : SettingOptionRows()) {
+        const std::string option(row->option);
+        const auto text =
+            row->secret ? Secret(raw.secretSettings[option], "--" + option) : raw.settings[option];
+        if (!text) {
+            continue;
         }
-    }
-    s.apSsid = raw.apSsid;
-    s.staSsid = raw.staSsid;
-    s.apPassword = Secret(raw.apPassword, "--ap-password");
-    s.staPassword = Secret(raw.staPassword, "--sta-password");
-    s.ip = Address(raw.addresses["ip"], "--ip");
-    s.netmask = Address(raw.addresses["netmask"], "--netmask");
-    s.gateway = Address(raw.addresses["gateway"], "--gateway");
-    s.wifiIp = Address(raw.addresses["wifi-ip"], "--wifi-ip");
-    s.wifiNetmask = Address(raw.addresses["wifi-netmask"], "--wifi-netmask");
-    s.wifiGateway = Address(raw.addresses["wifi-gateway"], "--wifi-gateway");
-    s.dhcp = Lookup(kSwitch, raw.switches["dhcp"], "--dhcp");
-    s.apEnabled = Lookup(kSwitch, raw.switches["ap"], "--ap");
-    s.staEnabled = Lookup(kSwitch, raw.switches["sta"], "--sta");
-    s.wifiDhcp = Lookup(kSwitch, raw.switches["wifi-dhcp"], "--wifi-dhcp");
-    s.mode = Lookup(kModes, raw.mode, "--mode");
-    s.apAuth = Lookup(kAuths, raw.apAuth, "--ap-auth");
-    s.staAuth = Lookup(kAuths, raw.staAuth, "--sta-auth");
-    if (raw.group) {
-        s.group = static_cast<Byte>(*raw.group);
+        if (auto problem = s.give(option, *text)) {
+            throw UsageError{*problem};
+        }
     }
     return s;
 }
@@ -247,7 +194,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     AddSearchOptions(*passwd, raw, "ub, ub3 or quin");
     AddWriteOptions(*passwd, raw);
     AddSecret(*passwd, raw.oldPassword, "old", "the current password");
-    AddSecret(*passwd, raw.newPassword, "new", "the new password (at most 15 characters)");
+    AddSecret(*passwd, raw.newPassword, "new",
+              "the new password" + LimitNote(*FindRow(DeviceFamily::UB, "password")));
 
     app.add_subcommand("adapters", "list the network adapters as the window shows them");
 

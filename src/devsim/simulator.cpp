@@ -2,7 +2,7 @@
 
 #include "devsim/device_commands.h"
 #include "devsim/forged_devices.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "platform/udp_socket.h"
 #include "protocol/display_format.h"
 

@@ -2,8 +2,8 @@
 
 #include "discovery/bind_address.h"
 #include "discovery/engine_lines.h"
-#include "platform/adapter_query.h"
 #include "platform/debug_output.h"
+#include "platform/network_interfaces.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
 #include "protocol/terminal_text.h"

@@ -1,8 +1,8 @@
 #include "editor/device_list_fill.h"
 
 #include "discovery/device_table.h"
-#include "editor/control_ids.h"
 #include "editor/list_rows.h"
+#include "editor/window_controls.h"
 #include "protocol/display_format.h"
 #include "ui/device_list_view.h"
 #include "ui/resource_text.h"

@@ -1,10 +1,10 @@
 #include "editor/save_start.h"
 
 #include "discovery/discovery_engine.h"
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
-#include "platform/adapter_query.h"
 #include "platform/neighbour_cache.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 #include "resources/input_messages.h"
 #include "resources/string_ids.h"

@@ -1,21 +1,14 @@
 #include "protocol/input_rules.h"
 
 #include "protocol/display_format.h"
+#include "protocol/field_table.h"
 #include "protocol/parse_helpers.h"
+#include "protocol/setting_values.h"
 
 #include <algorithm>
 
 namespace nimbrax::protocol {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
@@ -33,19 +26,12 @@ bool IsHostNameLabel(std::string_view label) {
 } // namespace
 
 std::optional<std::uint16_t> ReadPortInput(std::string_view text) {
-    const std::string_view digits = Trimmed(text);
-    if (digits.empty() || digits.size() > 5 ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto port = ParseValue(RowIn(field_table::kUbRows, "relayPort"), text);
+    const auto* number = std::get_if<SettingValue>(&port);
+    if (number == nullptr) {
         return std::nullopt;
     }
-    unsigned value = 0;
-    for (char c : digits) {
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value == 0 || value > 65535) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(std::get<std::int64_t>(*number));
 }
 
 bool IsHostName(std::string_view text) {

@@ -31,7 +31,6 @@ public:
     int columnCount() const;
     QString columnHeader(int column) const;
     void setAdapterColumnShown(bool shown);
-    bool isAdapterColumnShown() const { return m_adapterColumnShown; }
 
     // Replaces every row in one step; the selection is cleared without a notification.
     // `source` names what the rows were made from, for the caller to tell later.
