@@ -73,7 +73,8 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
                        "represent; nothing was sent\n";
         return kExitRefused;
     }
-    return SendAndVerify(context, search, write, device, *command, asked, "the new password");
+    return SendAndVerify(context, search, write, device, *command, asked, "the new password",
+                         "passwd");
 }
 
 } // namespace nimbrax::cli

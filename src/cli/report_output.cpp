@@ -17,8 +17,8 @@ using protocol::ReportFields;
 
 // Columns a person reads at a glance; every field is in the CSV and JSON outputs.
 const std::vector<std::string> kTableColumns = {
-    "mac",          "ip",        "netmask", "gateway",    "dhcp",   "name",   "mode",
-    "relayAddress", "relayPort", "group",   "deviceType", "wifiIp", "adapter"};
+    "family", "mac",          "ip",        "netmask", "gateway",    "dhcp",   "name",
+    "mode",   "relayAddress", "relayPort", "group",   "deviceType", "wifiIp", "adapter"};
 
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),

@@ -11,7 +11,13 @@
 namespace nimbrax::protocol {
 namespace {
 
-std::string CsvCell(const std::string& text) {
+std::string CsvCell(std::string text) {
+    // A spreadsheet reads a cell beginning with = + - @ as a formula; a leading ' keeps it text
+    // and is not shown. A text that itself begins with ' gets one too, so a reader can always
+    // take the first ' off.
+    if (!text.empty() && std::string_view("=+-@'").find(text.front()) != std::string_view::npos) {
+        text.insert(0, 1, '\'');
+    }
     if (text.find_first_of(",\"\n\r") == std::string::npos) {
         return text;
     }
@@ -27,6 +33,7 @@ std::string CsvCell(const std::string& text) {
 std::vector<ReportField> ReportFields(const ReportedDevice& device) {
     std::vector<ReportField> fields;
     fields.push_back({"adapter", device.adapter});
+    fields.push_back({"family", std::string(Traits(device.family).key)});
     const std::size_t length = Traits(device.family).receiveLength;
     std::vector<Byte> record(length, 0); // bytes beyond those at hand read as zero
     std::copy_n(device.record.begin(), std::min(length, device.record.size()), record.begin());
@@ -79,17 +86,33 @@ std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices) {
 
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices) {
     const std::vector<bool> conflicts = AddressConflicts(devices);
+    // Devices of several families share one header: every family's fields, a cell left empty
+    // where a device's family has no such field.
+    std::vector<std::vector<ReportField>> rows;
+    std::vector<std::string> columns;
+    for (const ReportedDevice& device : devices) {
+        rows.push_back(ReportFields(device));
+        for (const ReportField& field : rows.back()) {
+            if (std::find(columns.begin(), columns.end(), field.key) == columns.end()) {
+                columns.push_back(field.key);
+            }
+        }
+    }
     std::string out;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto fields = ReportFields(devices[i]);
         if (i == 0) {
-            for (const ReportField& field : fields) {
-                out += field.key + ",";
+            for (const std::string& column : columns) {
+                out += column + ",";
             }
             out += "ipConflict,macConflict\n";
         }
-        for (const ReportField& field : fields) {
-            out += CsvCell(EscapeControls(ReportText(field.value))) + ",";
+        for (const std::string& column : columns) {
+            const auto field = std::find_if(rows[i].begin(), rows[i].end(),
+                                            [&](const ReportField& f) { return f.key == column; });
+            if (field != rows[i].end()) {
+                out += CsvCell(EscapeControls(ReportText(field->value)));
+            }
+            out += ",";
         }
         out += conflicts[i] ? "yes," : "no,";
         out += devices[i].macConflict ? "yes\n" : "no\n";

@@ -36,10 +36,10 @@ std::string ReportText(const ReportValue& value);
 // Devices that share their IP address with another listed device.
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices);
 
-// Every field of every device, one line each after a line of field names, then whether the
-// device's IP address clashes and whether more than one host answers for its MAC; nothing at
-// all for no devices. Control characters in texts are escaped (see EscapeControls); cells
-// holding a comma or a quote are quoted.
+// Every field of every device, one line each after a line of field names (every family's
+// fields when the devices are of several), then whether the device's IP address clashes and
+// whether more than one host answers for its MAC; nothing at all for no devices. Control characters
+// in texts are escaped (see EscapeControls); cells holding a comma or a quote are quoted.
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices);
 
 } // namespace nimbrax::protocol

@@ -175,7 +175,8 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
     const auto synopses = ReadmeSynopses();
     const std::regex helpLine(R"((?:^|\n)  (?:-\w,)?(--[a-z][a-z-]*))");
     const std::regex synopsisWord(R"((--[a-z][a-z-]*))");
-    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor"}) {
+    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor", "apply",
+                                      "backup", "restore", "assign", "journal", "undo"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> arguments = {NIMBRAX_CLI_PATH};
         if (!command.empty()) {
