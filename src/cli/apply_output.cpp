@@ -1,6 +1,6 @@
 #include "cli/apply_output.h"
 
-#include "fleet/device_settings.h"
+#include "fleet/plan_values.h"
 #include "protocol/display_format.h"
 #include "protocol/terminal_text.h"
 

@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "cli/send_failure.h"
-#include "fleet/device_settings.h"
+#include "fleet/plan_values.h"
 #include "fleet/journal.h"
 #include "platform/adapter_query.h"
 #include "protocol/display_format.h"

@@ -1,6 +1,6 @@
 #include "fleet/address_pool.h"
 
-#include "fleet/device_settings.h"
+#include "fleet/plan_values.h"
 #include "protocol/display_format.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fleet/device_settings.h"
+#include "fleet/plan_values.h"
 #include "fleet/found_device.h"
 #include "fleet/plan_file.h"
 #include "fleet/plan_problem.h"

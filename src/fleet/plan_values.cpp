@@ -1,4 +1,4 @@
-#include "fleet/device_settings.h"
+#include "fleet/plan_values.h"
 
 #include "protocol/display_format.h"
 #include "protocol/field_text.h"
