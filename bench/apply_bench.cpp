@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
                              scratch);
     std::size_t verified = 0;
     if (apply.exitCode == 0) {
-        for (const Json& device : Json::parse(apply.out)["devices"]) {
+        const Json report = Json::parse(apply.out);
+        for (const Json& device : report["devices"]) {
             verified += device["result"] == "verified" ? 1 : 0;
         }
     }

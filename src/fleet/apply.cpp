@@ -21,6 +21,8 @@ constexpr std::chrono::milliseconds kSendGap{2};
 // A server-family device is looked at this long after its acknowledgement, as by the window.
 constexpr std::chrono::milliseconds kAfterAcknowledgement{30};
 constexpr std::chrono::milliseconds kWaitStep{10};
+// Commands journaled with one flush to disk (some milliseconds each) before they leave.
+constexpr std::size_t kJournalBatch = 16;
 
 void Report(const ApplyHooks& hooks, ApplyStage stage, std::size_t done, std::size_t total,
             const DeviceOutcome* device = nullptr) {
@@ -52,6 +54,21 @@ std::string SendFailureText(const discovery::SendResult& result) {
     }
     return std::string(std::strerror(result.error)) + " (errno " + std::to_string(result.error) +
            ")";
+}
+
+JournalSend JournalLine(const DevicePlan& plan, const std::vector<FoundDevice>& found) {
+    const FoundDevice& device = found[*plan.found];
+    JournalSend line;
+    line.adapter = device.adapter;
+    line.interfaceName = InterfaceName(device.origin.interfaceIndex);
+    line.family = plan.planned.family;
+    line.mac = plan.planned.mac;
+    line.before = plan.reported;
+    line.asked = plan.changes;
+    for (const auto& [key, value] : plan.planned.secrets) {
+        line.secretsAsked.push_back(key);
+    }
+    return line;
 }
 
 // The devices to send to, one of each family in turn, so the families go out side by side.
@@ -231,56 +248,65 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
     std::optional<Clock::time_point> lastIo, lastServer;
     int serverSent = 0;
     std::vector<std::size_t> sent;
-    std::size_t families = 0;
-    for (std::size_t n = 0; n < order.size(); ++n) {
-        const std::size_t i = order[n];
-        const DevicePlan& plan = checked.devices[i];
-        DeviceOutcome& outcome = report.devices[i];
-        outcome.changed = false;
-        outcome.result = DeviceResult::NotSent;
-        if (Cancelled(hooks) || !report.errors.empty()) {
-            report.cancelled = report.cancelled || Cancelled(hooks);
-            outcome.message = report.cancelled ? "cancelled before it was sent"
-                                               : "not sent: the journal could not be written";
-            continue;
+    const auto leaveUnsent = [&](std::size_t from, const std::string& why) {
+        for (std::size_t n = from; n < order.size(); ++n) {
+            DeviceOutcome& outcome = report.devices[order[n]];
+            outcome.changed = false;
+            outcome.result = DeviceResult::NotSent;
+            outcome.message = why;
         }
-        const FoundDevice& device = before.devices[*plan.found];
-        JournalSend line;
-        line.adapter = device.adapter;
-        line.interfaceName = InterfaceName(device.origin.interfaceIndex);
-        line.family = plan.planned.family;
-        line.mac = plan.planned.mac;
-        line.before = plan.reported;
-        line.asked = plan.changes;
-        for (const auto& [key, value] : plan.planned.secrets) {
-            line.secretsAsked.push_back(key);
+    };
+    for (std::size_t first = 0; first < order.size(); first += kJournalBatch) {
+        const std::size_t last = std::min(order.size(), first + kJournalBatch);
+        if (Cancelled(hooks)) {
+            report.cancelled = true;
+            leaveUnsent(first, "cancelled before it was sent");
+            break;
         }
-        if (auto error = journal->Sent(run, line)) {
-            report.errors.push_back(*error + "; nothing more was sent");
-            outcome.message = "not sent: the journal could not be written";
-            continue;
+        if (!report.errors.empty()) {
+            leaveUnsent(first, "not sent after an earlier command could not leave");
+            break;
+        }
+        std::vector<JournalSend> lines;
+        for (std::size_t n = first; n < last; ++n) {
+            lines.push_back(JournalLine(checked.devices[order[n]], before.devices));
+        }
+        if (auto error = journal->Sent(run, lines)) {
+            report.errors.push_back(*error);
+            leaveUnsent(first, "not sent: the journal could not be written");
+            break;
         }
         report.run = run.run;
-        const discovery::SendResult result = network.Send(device, plan.command);
-        if (!result) {
-            outcome.message = "the command could not be sent from " + device.adapter + ": " +
-                              SendFailureText(result);
-            report.errors.push_back(FormatMacUpper(outcome.mac) + ": " + outcome.message);
-            journal->Result(run, outcome.family, outcome.mac, "not-sent", outcome.message);
-            continue;
+        std::vector<JournalResult> failures;
+        for (std::size_t n = first; n < last; ++n) {
+            const std::size_t i = order[n];
+            const DevicePlan& plan = checked.devices[i];
+            DeviceOutcome& outcome = report.devices[i];
+            const FoundDevice& device = before.devices[*plan.found];
+            const discovery::SendResult result = network.Send(device, plan.command);
+            if (!result) {
+                outcome.changed = false;
+                outcome.result = DeviceResult::NotSent;
+                outcome.message = "the command could not be sent from " + device.adapter + ": " +
+                                  SendFailureText(result);
+                report.errors.push_back(FormatMacUpper(outcome.mac) + ": " + outcome.message);
+                failures.push_back({outcome.family, outcome.mac, "not-sent", outcome.message});
+                continue;
+            }
+            report.changed = true;
+            sent.push_back(i);
+            (outcome.family == DeviceFamily::Server ? lastServer : lastIo) = Clock::now();
+            serverSent += outcome.family == DeviceFamily::Server ? 1 : 0;
+            Report(hooks, ApplyStage::Sending, sent.size(), order.size(), &outcome);
+            // A round is one command per family; the gap comes after each round.
+            if (n + 1 == order.size() ||
+                FamilyIndex(checked.devices[order[n + 1]].planned.family) <=
+                    FamilyIndex(plan.planned.family)) {
+                std::this_thread::sleep_for(kSendGap);
+            }
         }
-        outcome.changed = true;
-        report.changed = true;
-        sent.push_back(i);
-        (outcome.family == DeviceFamily::Server ? lastServer : lastIo) = Clock::now();
-        serverSent += outcome.family == DeviceFamily::Server ? 1 : 0;
-        Report(hooks, ApplyStage::Sending, sent.size(), order.size(), &outcome);
-        // A round is one command per family; the gap comes after each round.
-        if (++families == 4 || n + 1 == order.size() ||
-            FamilyIndex(checked.devices[order[n + 1]].planned.family) <=
-                FamilyIndex(plan.planned.family)) {
-            families = 0;
-            std::this_thread::sleep_for(kSendGap);
+        if (!failures.empty()) {
+            journal->Results(run, failures);
         }
     }
     if (sent.empty()) {
@@ -296,14 +322,16 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
         report.errors.push_back("the find afterwards could not be sent from " + failure);
     }
     std::size_t verified = 0;
+    std::vector<JournalResult> results;
     for (std::size_t i : sent) {
         DeviceOutcome& outcome = report.devices[i];
         Verify(outcome, checked.devices[i], after);
-        if (auto error = journal->Result(run, outcome.family, outcome.mac,
-                                         std::string(ResultKey(outcome.result)), outcome.message)) {
-            report.errors.push_back(*error);
-        }
+        results.push_back(
+            {outcome.family, outcome.mac, std::string(ResultKey(outcome.result)), outcome.message});
         Report(hooks, ApplyStage::Verifying, ++verified, sent.size(), &outcome);
+    }
+    if (auto error = journal->Results(run, results)) {
+        report.errors.push_back(*error);
     }
     report.status = StatusOf(report);
     Report(hooks, ApplyStage::Done, sent.size(), sent.size());

@@ -325,9 +325,12 @@ Journal::~Journal() {
     }
 }
 
-std::optional<JournalError> Journal::Append(const Json& line) {
-    // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
-    std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+std::optional<JournalError> Journal::Append(const std::vector<Json>& lines) {
+    std::string text;
+    for (const Json& line : lines) {
+        // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
+        text += line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    }
     while (flock(m_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             return Failure("lock", m_path);
@@ -353,36 +356,50 @@ std::optional<JournalError> Journal::Append(const Json& line) {
     return error;
 }
 
-std::optional<JournalError> Journal::Sent(const RunInfo& run, const JournalSend& send) {
-    Json line = Header(run, "send");
-    line["command"] = run.command;
-    line["user"] = run.user;
-    line["host"] = run.host;
-    line["adapter"] = send.adapter;
-    if (!send.interfaceName.empty()) {
-        line["interface"] = send.interfaceName;
+std::optional<JournalError> Journal::Sent(const RunInfo& run, std::span<const JournalSend> sends) {
+    std::vector<Json> lines;
+    for (const JournalSend& send : sends) {
+        Json line = Header(run, "send");
+        line["command"] = run.command;
+        line["user"] = run.user;
+        line["host"] = run.host;
+        line["adapter"] = send.adapter;
+        if (!send.interfaceName.empty()) {
+            line["interface"] = send.interfaceName;
+        }
+        line["family"] = protocol::Traits(send.family).key;
+        line["mac"] = protocol::FormatMacUpper(send.mac);
+        line["before"] = send.before;
+        line["asked"] = send.asked;
+        if (!send.secretsAsked.empty()) {
+            line["secrets"] = send.secretsAsked;
+        }
+        lines.push_back(std::move(line));
     }
-    line["family"] = protocol::Traits(send.family).key;
-    line["mac"] = protocol::FormatMacUpper(send.mac);
-    line["before"] = send.before;
-    line["asked"] = send.asked;
-    if (!send.secretsAsked.empty()) {
-        line["secrets"] = send.secretsAsked;
+    return Append(lines);
+}
+
+std::optional<JournalError> Journal::Results(const RunInfo& run,
+                                             std::span<const JournalResult> results) {
+    std::vector<Json> lines;
+    for (const JournalResult& result : results) {
+        Json line = Header(run, "result");
+        line["family"] = protocol::Traits(result.family).key;
+        line["mac"] = protocol::FormatMacUpper(result.mac);
+        line["result"] = result.result;
+        if (!result.message.empty()) {
+            line["message"] = result.message;
+        }
+        lines.push_back(std::move(line));
     }
-    return Append(line);
+    return Append(lines);
 }
 
 std::optional<JournalError> Journal::Result(const RunInfo& run, protocol::DeviceFamily family,
                                             const protocol::MacAddress& mac,
                                             const std::string& result, const std::string& message) {
-    Json line = Header(run, "result");
-    line["family"] = protocol::Traits(family).key;
-    line["mac"] = protocol::FormatMacUpper(mac);
-    line["result"] = result;
-    if (!message.empty()) {
-        line["message"] = message;
-    }
-    return Append(line);
+    const JournalResult line{family, mac, result, message};
+    return Results(run, std::span(&line, 1));
 }
 
 std::variant<JournalReading, JournalError> ReadJournal(const std::string& path) {

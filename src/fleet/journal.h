@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +42,14 @@ struct JournalSend {
     std::vector<std::string> secretsAsked; // secret fields sent: their names, never a value
 };
 
+// What became of a command journaled with Sent.
+struct JournalResult {
+    protocol::DeviceFamily family = protocol::DeviceFamily::Server;
+    protocol::MacAddress mac{};
+    std::string result; // verified, not-as-asked, no-answer, not-sent, sent
+    std::string message;
+};
+
 // Why the journal refused a line; nothing is to be sent then.
 using JournalError = std::string;
 
@@ -58,17 +67,23 @@ public:
 
     const std::string& path() const { return m_path; }
 
-    // Appends the line and flushes it to disk before returning: only then may it be sent.
-    std::optional<JournalError> Sent(const RunInfo& run, const JournalSend& send);
-    // Appends the result of a command journaled with Sent.
+    // Appends the lines and flushes them to disk before returning: only then may the commands
+    // be sent. Each line says a command is about to leave; a line without a result later
+    // is a command the run may or may not have sent before it ended.
+    std::optional<JournalError> Sent(const RunInfo& run, std::span<const JournalSend> sends);
+    std::optional<JournalError> Sent(const RunInfo& run, const JournalSend& send) {
+        return Sent(run, std::span(&send, 1));
+    }
+    // Appends results of commands journaled with Sent.
+    std::optional<JournalError> Results(const RunInfo& run, std::span<const JournalResult> results);
     std::optional<JournalError> Result(const RunInfo& run, protocol::DeviceFamily family,
                                        const protocol::MacAddress& mac, const std::string& result,
                                        const std::string& message = {});
 
 private:
     Journal(std::string path, int fd);
-    // One whole line under the lock, so lines of runs at once never interleave.
-    std::optional<JournalError> Append(const nlohmann::ordered_json& line);
+    // Whole lines under the lock in one write, so lines of runs at once never interleave.
+    std::optional<JournalError> Append(const std::vector<nlohmann::ordered_json>& lines);
 
     std::string m_path;
     int m_fd = -1;

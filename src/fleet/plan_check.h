@@ -1,9 +1,9 @@
 #pragma once
 
-#include "fleet/plan_values.h"
 #include "fleet/found_device.h"
 #include "fleet/plan_file.h"
 #include "fleet/plan_problem.h"
+#include "fleet/plan_values.h"
 #include "fleet/secrets_file.h"
 
 #include <optional>
