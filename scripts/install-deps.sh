@@ -15,12 +15,16 @@ packages=(
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     ccache
+    ansible-core
+    openssh-server
+    ansible-lint
 )
 if [[ "${1:-}" == package ]]; then
     # Man pages and icons for `cmake --install`; dpkg-shlibdeps for the dependencies; the
     # checks of the packages (lintian pulls in much of Perl, so only this path installs it).
     packages+=(help2man librsvg2-bin dpkg-dev file man-db
-               lintian desktop-file-utils appstream)
+               lintian desktop-file-utils appstream
+               ufw)
 fi
 
 missing=()
