@@ -43,7 +43,9 @@ std::string ShownValue(protocol::DeviceFamily family, const std::string& field, 
         return value.dump();
     }
     const std::string text = EscapeControls(value.get<std::string>());
-    return fleet::RoleOf(family, field) == fleet::KeyRole::Secret ? text : "'" + text + "'";
+    const bool quoted = fleet::IsTextSetting(family, field) &&
+                        fleet::RoleOf(family, field) != fleet::KeyRole::Secret;
+    return quoted ? "'" + text + "'" : text;
 }
 
 std::string DeviceName(const DeviceOutcome& device) {

@@ -1,6 +1,7 @@
 #include "cli/exit_codes.h"
 #include "cli/fleet_commands.h"
 #include "fleet/journal.h"
+#include "fleet/plan_values.h"
 #include "protocol/display_format.h"
 #include "protocol/terminal_text.h"
 
@@ -14,16 +15,21 @@ using protocol::EscapeControls;
 
 namespace {
 
-std::string Shown(const Json& value) {
-    return value.is_string() ? "'" + EscapeControls(value.get<std::string>()) + "'" : value.dump();
+std::string Shown(const JournalWrite& write, const std::string& key, const Json& value) {
+    if (!value.is_string()) {
+        return value.dump();
+    }
+    const auto family = protocol::FamilyFromKey(write.family);
+    const std::string text = EscapeControls(value.get<std::string>());
+    return family && fleet::IsTextSetting(*family, key) ? "'" + text + "'" : text;
 }
 
 std::string ChangesText(const JournalWrite& write) {
     std::string text;
     for (const auto& [key, value] : write.asked.items()) {
         text += (text.empty() ? "" : ", ") + EscapeControls(key) + ": " +
-                (write.before.contains(key) ? Shown(write.before[key]) : "?") + " → " +
-                Shown(value);
+                (write.before.contains(key) ? Shown(write, key, write.before[key]) : "?") + " → " +
+                Shown(write, key, value);
     }
     for (const std::string& secret : write.secretsAsked) {
         text += (text.empty() ? "" : ", ") + EscapeControls(secret) + " changed";

@@ -2,8 +2,8 @@
 
 #include "cli/exit_codes.h"
 #include "cli/send_failure.h"
-#include "fleet/plan_values.h"
 #include "fleet/journal.h"
+#include "fleet/plan_values.h"
 #include "platform/adapter_query.h"
 #include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"

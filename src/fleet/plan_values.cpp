@@ -220,6 +220,11 @@ KeyRole RoleOf(DeviceFamily family, std::string_view key) {
     return KeyRole::Setting;
 }
 
+bool IsTextSetting(DeviceFamily family, std::string_view key) {
+    const MessageField* field = ReplyField(family, key);
+    return field != nullptr && IsTextKind(field->kind);
+}
+
 std::vector<std::string> SettingKeys(DeviceFamily family) {
     std::vector<std::string> keys;
     for (const MessageField& field : FieldsOf(family, Message::FindReply)) {

@@ -31,6 +31,9 @@ enum class KeyRole {
 };
 KeyRole RoleOf(protocol::DeviceFamily family, std::string_view key);
 
+// Whether the setting is a text (a name, an SSID): shown quoted, unlike addresses and numbers.
+bool IsTextSetting(protocol::DeviceFamily family, std::string_view key);
+
 // The family's settings, in listing order.
 std::vector<std::string> SettingKeys(protocol::DeviceFamily family);
 
