@@ -194,5 +194,25 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
     }
 }
 
+// A write that cannot be journaled is not made: the journal fails before the network is used.
+TEST(CliProcess, AFleetRunWithoutItsJournalSendsNothing) {
+    char directory[] = "/tmp/nimbrax-journal-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string plan = std::string(directory) + "/plan.json";
+    const std::string blocked = std::string(directory) + "/state";
+    std::ofstream(plan) << R"([{"family": "ub", "mac": "02:4E:58:02:00:01", "relayPort": 6001}])";
+    std::ofstream(blocked) << "a file where the state directory would be";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    const auto result =
+        RunCommand({NIMBRAX_CLI_PATH, "apply", plan, "--password-file", plan, "--adapter", "lo"});
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(result.exitCode, cli::kExitFailure) << result.err;
+    EXPECT_NE(result.err.find("the journal"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("; nothing was sent"), std::string::npos) << result.err;
+    std::remove(plan.c_str());
+    std::remove(blocked.c_str());
+    rmdir(directory);
+}
+
 } // namespace
 } // namespace nimbrax::testing

@@ -337,7 +337,7 @@ TEST_F(FleetLanTest, APoolNeverHandsOutAnAddressInUse) {
 }
 
 TEST_F(FleetLanTest, SetAndPasswdAreJournaledWithoutTheirPasswords) {
-    Devices("ub", 2);
+    const auto& devsim = Devices("ub", 2);
     const std::string mac = Mac(DeviceFamily::UB, 1);
     ASSERT_EQ(Cli({"set", "--family", "ub", "--adapter", m_bed.toolIf1, "--mac", mac, "--password",
                    "pw-1", "--port", "6001", "--wait", "500"})
@@ -372,6 +372,16 @@ TEST_F(FleetLanTest, SetAndPasswdAreJournaledWithoutTheirPasswords) {
     EXPECT_EQ(undo.exitCode, kExitUsage);
     EXPECT_NE(undo.err.find("changed no setting that can be undone"), std::string::npos)
         << undo.err;
+
+    // A write that cannot be journaled is not made.
+    EXPECT_EQ(SetsSinceLastLook(devsim, {DeviceFamily::UB}).size(), 2U);
+    const std::string blocked = WriteFile("a file where the state directory would be");
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    const auto unjournaled = Cli({"set", "--family", "ub", "--adapter", m_bed.toolIf1, "--mac", mac,
+                                  "--password", "fresh-secret", "--port", "6002", "--wait", "500"});
+    EXPECT_EQ(unjournaled.exitCode, kExitFailure);
+    EXPECT_NE(unjournaled.err.find("; nothing was sent"), std::string::npos) << unjournaled.err;
+    EXPECT_TRUE(SetsSinceLastLook(devsim, {DeviceFamily::UB}).empty());
 }
 
 } // namespace
