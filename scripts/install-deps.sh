@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-wayland  # the window on X11 and on Wayland
     libgtest-dev libgmock-dev
     libcli11-dev nlohmann-json3-dev
     libnftables-dev nftables
     iproute2 procps
-    xvfb xauth fonts-noto-cjk fonts-liberation2
+    xvfb xauth weston fonts-noto-cjk fonts-liberation2  # displays and fonts for the window's tests
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     ccache

@@ -2,6 +2,7 @@
 
 #include "adapters/adapter_query.h"
 #include "app/application_icon.h"
+#include "app/application_start.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
@@ -14,23 +15,10 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 namespace nimbrax::app {
-namespace {
-
-// Qt would end with a terse fatal error and a core dump; say what is missing instead.
-bool HasDisplay() {
-    const auto isSet = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-} // namespace
 
 int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
     const platform::SingleInstanceLock instanceLock(instanceLockName);
@@ -54,14 +42,7 @@ int RunApplication(int argc, char** argv) {
     if (const auto status = AnswerInfoOptions(argc, argv, std::cout)) {
         return *status;
     }
-    if (!HasDisplay()) {
-        std::fputs("nimbrax-detector: there is no display to open the window on (neither DISPLAY "
-                   "nor WAYLAND_DISPLAY is set).\nRun it in a desktop session, or use nimbrax-cli "
-                   "from a shell.\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
-    QApplication application(argc, argv);
+    const auto application = StartApplication(argc, argv);
     QApplication::setWindowIcon(ApplicationIcon());
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(resources::kApplicationId));

@@ -164,7 +164,8 @@ private:
     std::array<std::atomic<bool>, 4> m_listRebuildPosted{};
     discovery::DiscoveryEngine m_engine;
     QTimer m_refindTimer;
-    QMenu m_systemMenu;
+    // A child, so that Wayland places it against this window; a popup of no window goes anywhere.
+    QMenu m_systemMenu{this};
     StatusLine* m_status;
     DeviceListMenu* m_listMenu;
     StepSequencer m_steps;   // finds, saves, the acknowledgement path, closing

@@ -247,6 +247,14 @@ QString DeviceListModel::markText(int row) const {
     return lines.join(QLatin1Char('\n'));
 }
 
+void DeviceListModel::setMarkColours(const MarkColours& colours) {
+    m_markColours = colours;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(0, columnCount() - 1)),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
+}
+
 bool DeviceListModel::matches(int row, const QString& searchForm) const {
     return searchForm.isEmpty() ||
            (row >= 0 && row < rowCount() &&
@@ -283,15 +291,20 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    case Qt::BackgroundRole: {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        // A row's colours go together: a tint chosen for the palette, and a text colour where the
+        // list's own would not read on it.
         const std::uint8_t rowMarks = marks(index.row());
+        QColor colour;
         if (rowMarks & (kSharedIp | kPcAddress)) {
-            return QBrush(QColor(255, 200, 200));
+            colour = role == Qt::BackgroundRole ? m_markColours.clashBackground
+                                                : m_markColours.clashText;
+        } else if (rowMarks & kOutsideNetwork) {
+            colour = role == Qt::BackgroundRole ? m_markColours.warningBackground
+                                                : m_markColours.warningText;
         }
-        if (rowMarks & kOutsideNetwork) {
-            return QBrush(QColor(255, 236, 170));
-        }
-        return {};
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     case Qt::ToolTipRole: {
         const QString marked = markText(index.row());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/list_column.h"
+#include "ui/mark_colours.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -50,6 +51,8 @@ public:
     std::uint8_t marks(int row) const;
     // What the marks mean for this row, naming the devices its IP clashes with.
     QString markText(int row) const;
+    // How marked rows are painted, for the palette the list has.
+    void setMarkColours(const MarkColours& colours);
 
     // Whether the row's filtered columns hold the text, as SearchForm gives it.
     bool matches(int row, const QString& searchForm) const;
@@ -83,6 +86,7 @@ private:
     std::unordered_map<std::uint32_t, std::vector<int>> m_rowsByIp;
     std::vector<LocalAddress> m_localAddresses;
     std::optional<std::uint32_t> m_defaultAdapter;
+    MarkColours m_markColours = MarkColoursFor(QPalette());
 };
 
 } // namespace nimbrax::ui

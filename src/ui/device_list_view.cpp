@@ -44,6 +44,7 @@ DeviceListView::DeviceListView(QWidget* parent)
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) { m_proxy.sort(column, order); });
     fitRowHeightToFont();
+    m_model.setMarkColours(MarkColoursFor(palette()));
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DeviceListView::notifySelectionChange);
@@ -82,6 +83,8 @@ void DeviceListView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fitRowHeightToFont();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_model.setMarkColours(MarkColoursFor(palette()));
     }
 }
 
