@@ -7,6 +7,7 @@
 #include "support/command_run.h"
 #include "support/eventually.h"
 
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -23,7 +24,9 @@ Json Moved(const Json& devices, int by) {
     for (const Json& device : devices) {
         Json entry = {{"family", device["family"]}, {"mac", device["mac"]}};
         if (device["family"] == "server") {
-            entry["ip"] = "10.101.2." + std::to_string(IndexOf(device["mac"]) + by);
+            const std::size_t i = IndexOf(device["mac"]);
+            entry["ip"] = "10.101." + std::to_string(2 + i / 200) + "." +
+                          std::to_string(i % 200 + 10 + by);
         } else {
             entry["relayPort"] = device["relayPort"].get<int>() + by;
         }
@@ -181,39 +184,98 @@ TEST_F(FleetLanTest, ADeviceThatStopsAnsweringMidRunIsReportedAndJournaled) {
     EXPECT_EQ(journaled, results);
 }
 
+// Sending to 2,000 devices takes some 2 s (125 flushes of the journal, 500 rounds): long enough
+// to be stopped midway on any machine.
+class FleetStopLanTest : public FleetLanTest {
+protected:
+    void SetUp() override {
+        m_devsim = &Devices("server,ub,ub3,quin", 500);
+        m_devices = FindAll();
+        ASSERT_EQ(m_devices.size(), 2000U);
+    }
+    std::vector<std::string> Apply() {
+        return {NIMBRAX_CLI_PATH,
+                "apply",
+                WriteFile(Moved(m_devices, 1).dump()),
+                "--secrets",
+                SecretsFor(m_devices),
+                "--json",
+                "--adapter",
+                m_bed.toolIf1,
+                "--wait",
+                "1000"};
+    }
+    bool CommandsHeard() const { return !m_devsim->LinesStartingWith("applied").empty(); }
+    // The MACs of the set commands the simulator heard, as the journal writes them.
+    std::set<std::string> MacsHeard() {
+        std::set<std::string> macs;
+        for (const std::string& hex : SetsSinceLastLook(*m_devsim)) {
+            // A server-family command names the device at byte 2, the others at byte 6.
+            const std::size_t at = hex.size() == 74 ? 4 : 12;
+            MacAddress mac{};
+            for (std::size_t i = 0; i < 6; ++i) {
+                mac[i] = static_cast<Byte>(std::stoul(hex.substr(at + 2 * i, 2), nullptr, 16));
+            }
+            macs.insert(FormatMacUpper(mac));
+        }
+        return macs;
+    }
+
+    const DevsimProcess* m_devsim = nullptr;
+    Json m_devices;
+};
+
 // Interrupted while it sends: the devices not yet sent are left alone, the ones sent are
 // verified, and the journal holds exactly the commands that left.
-TEST_F(FleetLanTest, AnInterruptStopsFurtherCommandsAndTheJournalSaysWhichLeft) {
-    const auto& devsim = Devices("server,ub,ub3,quin", 50);
-    const Json devices = FindAll();
-    ASSERT_EQ(devices.size(), 200U);
-    RunningCommand run({NIMBRAX_CLI_PATH, "apply", WriteFile(Moved(devices, 1).dump()), "--secrets",
-                        SecretsFor(devices), "--json", "--adapter", m_bed.toolIf1, "--wait",
-                        "1000"});
-    ASSERT_TRUE(Eventually([&] { return !devsim.LinesStartingWith("applied").empty(); }));
+TEST_F(FleetStopLanTest, AnInterruptStopsFurtherCommandsAndTheJournalSaysWhichLeft) {
+    RunningCommand run(Apply());
+    ASSERT_TRUE(Eventually([&] { return CommandsHeard(); }));
     kill(run.pid(), SIGINT);
     const auto result = run.Wait();
-    const Json report = Json::parse(result.out);
+    EXPECT_EQ(result.exitCode, 128 + SIGINT) << result.err;
+    EXPECT_NE(result.err.find("interrupted"), std::string::npos) << result.err;
     std::set<std::string> sent;
-    for (const Json& device : report["devices"]) {
+    std::size_t left = 0;
+    for (const Json& device : ReportedDevices(result)) {
         if (device["changed"]) {
             sent.insert(device["mac"]);
             EXPECT_EQ(device["result"], "verified") << device.dump();
         } else {
+            ++left;
             EXPECT_EQ(device["result"], "not-sent");
             EXPECT_EQ(device["message"], "cancelled before it was sent");
         }
     }
-    ASSERT_FALSE(sent.empty());
-    // Commands leave in no time on a quiet machine: all may have left before the signal.
-    EXPECT_EQ(result.exitCode, sent.size() < devices.size() ? 128 + SIGINT : kExitOk) << result.err;
-    EXPECT_EQ(SetsSinceLastLook(devsim).size(), sent.size());
+    EXPECT_FALSE(sent.empty());
+    EXPECT_GT(left, 0U) << "stopped midway";
+    EXPECT_EQ(MacsHeard(), sent);
     std::set<std::string> journaled;
     for (const Json& write : JournalWrites()) {
         journaled.insert(write["mac"]);
         EXPECT_EQ(write["result"], "verified");
     }
     EXPECT_EQ(journaled, sent);
+}
+
+// Killed while it sends, with no chance to say anything: every command that left is in the
+// journal, its result unknown.
+TEST_F(FleetStopLanTest, AKilledRunLeavesATrueRecord) {
+    RunningCommand run(Apply());
+    ASSERT_TRUE(Eventually([&] { return CommandsHeard(); }));
+    kill(run.pid(), SIGKILL);
+    run.Wait();
+    const std::set<std::string> heard = MacsHeard();
+    std::set<std::string> journaled;
+    for (const Json& write : JournalWrites()) {
+        journaled.insert(write["mac"]);
+        EXPECT_TRUE(write["result"].is_null()) << write.dump();
+    }
+    EXPECT_FALSE(heard.empty());
+    EXPECT_LT(heard.size(), m_devices.size()) << "killed midway";
+    EXPECT_TRUE(std::includes(journaled.begin(), journaled.end(), heard.begin(), heard.end()))
+        << heard.size() << " heard, " << journaled.size() << " journaled";
+    // Never more journaled than one batch of commands that had not left yet.
+    EXPECT_LE(journaled.size(), heard.size() + 16);
 }
 
 // Runs on two adapters at once (on one, the second could not bind the family ports) write one
