@@ -29,7 +29,11 @@ std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& c
 
 std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
                                            const std::vector<AdapterPick>& adapters) {
-    DeviceSearch search(context.family,
+    std::vector<protocol::DeviceFamily> families{context.family};
+    if (context.allFamilies) {
+        families.assign(protocol::kFamilyOrder.begin(), protocol::kFamilyOrder.end());
+    }
+    DeviceSearch search(std::move(families),
                         [&context](const std::string& text) { Progress(context, text); });
     for (const AdapterPick& adapter : adapters) {
         if (const auto error = search.AddAdapter(adapter)) {

@@ -48,7 +48,9 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
         }
     }
     if (search.tableOverflowed()) {
-        context.err << "warning: more " << Traits(context.family).key
+        context.err << "warning: more "
+                    << (context.allFamilies ? std::string("of a family's")
+                                            : std::string(Traits(context.family).key))
                     << " devices answered than a find can hold (" << discovery::kMaxDevicesPerFamily
                     << " per adapter); those beyond are not listed\n";
     }

@@ -70,7 +70,8 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
                        "represent; nothing was sent\n";
         return kExitRefused;
     }
-    return SendAndVerify(context, search, write, device, *command.bytes, asked, "the new password");
+    return SendAndVerify(context, search, write, device, *command.bytes, asked, "the new password",
+                         "passwd");
 }
 
 } // namespace nimbrax::cli

@@ -16,11 +16,11 @@ using protocol::ReportedDevice;
 using protocol::ReportField;
 using protocol::ReportFields;
 
-// Columns a person reads at a glance: the fields the table lists, then the adapter. Every
+// Columns a person reads at a glance: the family, the fields the table lists, then the adapter. Every
 // field is in the CSV and JSON outputs.
 const std::vector<std::string>& TableColumns() {
     static const std::vector<std::string> columns = [] {
-        std::vector<std::string> keys;
+        std::vector<std::string> keys = {"family"};
         for (std::string_view key : protocol::EveryKey()) {
             if (protocol::AnyRow(key, [](const protocol::FieldRow& row) { return row.listed; })) {
                 keys.emplace_back(key);

@@ -13,9 +13,11 @@ namespace nimbrax::protocol {
 namespace {
 
 // Spreadsheet programs run a cell that begins so as a formula: =HYPERLINK(...) from a device's
-// name would become a live link. A leading ' makes it text, as those programs write it.
+// name would become a live link. A leading ' makes it text, as those programs write it; a text
+// that itself begins with ' gets one too, so that a reader of the CSV always takes the first '
+// off.
 std::string NeutralisedFormula(std::string text) {
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+    if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string::npos) {
         text.insert(text.begin(), '\'');
     }
     return text;
@@ -37,6 +39,7 @@ std::string CsvCell(const std::string& text) {
 std::vector<ReportField> ReportFields(const ReportedDevice& device) {
     std::vector<ReportField> fields;
     fields.push_back({"adapter", device.adapter});
+    fields.push_back({"family", std::string(Traits(device.family).key)});
     const std::size_t length = Traits(device.family).receiveLength;
     std::vector<Byte> record(length, 0); // bytes beyond those at hand read as zero
     std::copy_n(device.record.begin(), std::min(length, device.record.size()), record.begin());
@@ -100,21 +103,37 @@ std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
                        const std::vector<Ipv4Address>& pcAddresses) {
     const std::vector<bool> conflicts = AddressConflicts(devices, pcAddresses);
+    // Devices of several families share one header: every family's fields, a cell left empty
+    // where a device's family has no such field.
+    std::vector<std::vector<ReportField>> rows;
+    std::vector<std::string> columns;
+    for (const ReportedDevice& device : devices) {
+        rows.push_back(ReportFields(device));
+        for (const ReportField& field : rows.back()) {
+            if (std::find(columns.begin(), columns.end(), field.key) == columns.end()) {
+                columns.push_back(field.key);
+            }
+        }
+    }
     std::string out;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        const auto fields = ReportFields(devices[i]);
         if (i == 0) {
-            for (const ReportField& field : fields) {
-                out += field.key + ",";
+            for (const std::string& column : columns) {
+                out += column + ",";
             }
             out += "ipConflict,macConflict\n";
         }
-        for (const ReportField& field : fields) {
-            std::string cell = EscapeControls(ReportText(field.value));
-            if (std::holds_alternative<std::string>(field.value)) {
-                cell = NeutralisedFormula(std::move(cell));
+        for (const std::string& column : columns) {
+            const auto field = std::find_if(rows[i].begin(), rows[i].end(),
+                                            [&](const ReportField& f) { return f.key == column; });
+            if (field != rows[i].end()) {
+                std::string cell = EscapeControls(ReportText(field->value));
+                if (std::holds_alternative<std::string>(field->value)) {
+                    cell = NeutralisedFormula(std::move(cell));
+                }
+                out += CsvCell(cell);
             }
-            out += CsvCell(cell) + ",";
+            out += ",";
         }
         out += conflicts[i] ? "yes," : "no,";
         out += devices[i].macConflict ? "yes\n" : "no\n";

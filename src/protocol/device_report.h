@@ -43,12 +43,13 @@ bool IsPcAddress(const Ipv4Address& ip, const std::vector<Ipv4Address>& pcAddres
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
                                    const std::vector<Ipv4Address>& pcAddresses);
 
-// Every field of every device, one line each after a line of field names, then whether the
-// device's IP address clashes and whether more than one host answers for its MAC; nothing at
-// all for no devices. Control characters in texts are escaped (see EscapeControls); cells
-// holding a comma or a quote are quoted. A text cell that a spreadsheet program would run as a
-// formula (one beginning with =, +, -, @, a tab or a carriage return) begins with a ' instead;
-// numbers stay numbers.
+// Every field of every device, one line each after a line of field names (every family's
+// fields when the devices are of several), then whether the device's IP address clashes and
+// whether more than one host answers for its MAC; nothing at all for no devices. Control
+// characters in texts are escaped (see EscapeControls); cells holding a comma or a quote are
+// quoted. A text cell that a spreadsheet program would run as a formula (one beginning with =,
+// +, -, @, a tab or a carriage return) or that begins with a ' begins with a ' more; numbers
+// stay numbers.
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
                        const std::vector<Ipv4Address>& pcAddresses);
 

@@ -319,7 +319,7 @@ void DeviceListTest::theListIsSavedAsTheCommandLinesCsvAndCopied() {
         {{"192.0.2.10", ub, replies[2]}, {"192.0.2.10", ub, replies[1]}}, cli::OutputFormat::Csv);
     QCOMPARE(bytes.mid(3).toStdString(), csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
-                             "adapter,mac,ip,netmask,gateway,dhcp,name,"));
+                             "adapter,family,mac,ip,netmask,gateway,dhcp,name,"));
     QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("창고")));
     QCOMPARE(window->statusLine().wholeText(), QStringLiteral("2대를 저장했습니다: %1").arg(path));
 

@@ -212,7 +212,8 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
     const auto synopses = ReadmeSynopses();
     const std::regex helpLine(R"((?:^|\n)  (?:-\w,)?(--[a-z][a-z-]*))");
     const std::regex synopsisWord(R"((--[a-z][a-z-]*))");
-    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor"}) {
+    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor", "apply",
+                                      "backup", "restore", "assign", "journal", "undo"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> arguments = {NIMBRAX_CLI_PATH};
         if (!command.empty()) {
@@ -228,6 +229,26 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
         const std::string readme = synopsis == synopses.end() ? "" : synopsis->second;
         EXPECT_EQ(OptionsIn(readme, synopsisWord), shown) << help.out << readme;
     }
+}
+
+// A write that cannot be journaled is not made: the journal fails before the network is used.
+TEST(CliProcess, AFleetRunWithoutItsJournalSendsNothing) {
+    char directory[] = "/tmp/nimbrax-journal-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string plan = std::string(directory) + "/plan.json";
+    const std::string blocked = std::string(directory) + "/state";
+    std::ofstream(plan) << R"([{"family": "ub", "mac": "02:4E:58:02:00:01", "relayPort": 6001}])";
+    std::ofstream(blocked) << "a file where the state directory would be";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    const auto result =
+        RunCommand({NIMBRAX_CLI_PATH, "apply", plan, "--password-file", plan, "--adapter", "lo"});
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(result.exitCode, cli::kExitFailure) << result.err;
+    EXPECT_NE(result.err.find("the journal"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("; nothing was sent"), std::string::npos) << result.err;
+    std::remove(plan.c_str());
+    std::remove(blocked.c_str());
+    rmdir(directory);
 }
 
 } // namespace

@@ -120,10 +120,41 @@ TEST(ReportOutput, CsvHasAHeaderAndQuotesSeparators) {
                                            Message::FindReply, {{"name", "a,\"b\""}});
     const std::string csv =
         RenderDevices({{"10.0.0.1", DeviceFamily::Server, reply}}, OutputFormat::Csv);
-    EXPECT_EQ(csv,
-              "adapter,mac,ip,netmask,gateway,dhcp,name,ipConflict,macConflict\n"
-              "10.0.0.1,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,\"a,\"\"b\"\"\",no,"
-              "no\n");
+    EXPECT_EQ(csv, "adapter,family,mac,ip,netmask,gateway,dhcp,name,ipConflict,macConflict\n"
+                   "10.0.0.1,server,02:00:00:00:00:07,10.0.0.7,255.255.255.0,10.0.0.1,1,"
+                   "\"a,\"\"b\"\"\",no,no\n");
+}
+
+// One header for every family's fields; a row leaves the cells of fields its family lacks
+// empty, and a text a spreadsheet would take for a formula keeps a leading '.
+TEST(ReportOutput, DevicesOfSeveralFamiliesShareOneHeaderAndSayTheirFamily) {
+    const auto formula = vectors::WithFields(ServerReply(7), DeviceFamily::Server,
+                                             Message::FindReply, {{"name", "=HYPERLINK(1)"}});
+    const std::vector<FoundDevice> devices = {{"10.0.0.1", DeviceFamily::Server, formula},
+                                              {"10.0.0.1", DeviceFamily::UBQuin, Ub334Reply(5)}};
+    const std::string csv = RenderDevices(devices, OutputFormat::Csv);
+    std::vector<std::string> lines;
+    for (std::size_t begin = 0, end; (end = csv.find('\n', begin)) != std::string::npos;
+         begin = end + 1) {
+        lines.push_back(csv.substr(begin, end - begin));
+    }
+    ASSERT_EQ(lines.size(), 3U) << csv;
+    EXPECT_TRUE(lines[0].starts_with("adapter,family,mac,ip,netmask,gateway,dhcp,name,"));
+    EXPECT_NE(lines[0].find(",relayPort,"), std::string::npos);
+    EXPECT_NE(lines[0].find(",wifiPresent,"), std::string::npos);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','),
+                  std::count(lines[0].begin(), lines[0].end(), ','))
+            << line;
+    }
+    EXPECT_TRUE(lines[1].starts_with("10.0.0.1,server,02:00:00:00:00:07,"));
+    EXPECT_NE(lines[1].find(",'=HYPERLINK(1),"), std::string::npos) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("10.0.0.1,quin,02:00:00:00:01:05,"));
+    const auto json = nlohmann::json::parse(RenderDevices(devices, OutputFormat::Json));
+    EXPECT_EQ(json[0]["family"], "server");
+    EXPECT_EQ(json[0]["name"], "=HYPERLINK(1)") << "JSON holds the text as it is";
+    EXPECT_EQ(json[1]["family"], "quin");
+    EXPECT_TRUE(RenderDevices(devices, OutputFormat::Table).starts_with("no  family  mac"));
 }
 
 // A name from the LAN must not clear the screen, set the terminal's title or forge a row.
