@@ -6,7 +6,7 @@ namespace nimbrax::ui {
 
 AutoRadioButton::AutoRadioButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent) {
-    setAutoExclusive(false);
+    setAutoExclusive(true);
 }
 
 void AutoRadioButton::nextCheckState() {
