@@ -15,6 +15,7 @@ packages=(
     xvfb xauth weston fonts-noto-cjk fonts-liberation2  # displays and fonts for the window's tests
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
+    libsodium-dev
     ccache
     ansible-core
     openssh-server

@@ -145,6 +145,9 @@ private:
     int SelectedDeviceIndex() const;
     // The list's marks follow the adapters: the PC's addresses and the adapter of each row.
     void UpdateListAdapters();
+    // The items show each adapter as it is now: one plugged in again may have a new MAC. The
+    // choice and the bindings stay.
+    void RefreshAdapterItems();
     editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
     std::optional<discovery::ReplyOrigin> SelectedOrigin() const;

@@ -32,6 +32,10 @@ CChangepassDlg::CChangepassDlg(ui::MessageBoxes& messageBoxes, QWidget* parent)
              reject();
          }},
     });
+    // Its description names the limit ("%1") as the field table sets it.
+    QLineEdit* typedNew = edit(kNewBox);
+    typedNew->setAccessibleDescription(
+        typedNew->accessibleDescription().arg(protocol::kPasswordMaxChars));
 }
 
 void CChangepassDlg::ApplyPasswordChange() {

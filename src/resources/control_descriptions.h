@@ -16,8 +16,10 @@ struct ControlDescription {
     ControlKind kind;
     int x;
     int y;
-    std::string_view name;        // empty: the caption or the label's text
-    std::string_view description; // empty: none
+    std::string_view name; // empty: the caption or the label's text
+    // Empty: none. A limit a table elsewhere sets is a marker ("%1"), which the control's owner
+    // fills in.
+    std::string_view description;
 };
 
 inline constexpr std::string_view kControlDescriptionsTextContext = "ControlDescriptions";

@@ -22,6 +22,14 @@ inline constexpr std::string_view kMacFormatMessage =
 inline constexpr std::string_view kSendFailedMessage =
     NIMBRAX_TEXT("InputMessages", "명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.");
 
+// More than one host answered for the device's MAC with different settings (a second device
+// with that MAC, or a host forging its replies): nothing was sent. %1: the MAC,
+// "00:1A:2B:3C:4D:5E".
+inline constexpr std::string_view kSeveralHostsMessage = NIMBRAX_TEXT(
+    "InputMessages", "여러 호스트가 MAC 주소 %1(으)로 서로 다른 응답을 보냈습니다 (같은 MAC의 "
+                     "다른 장비이거나 응답을 위조하는 호스트입니다). 어느 쪽이 진짜 장비인지 알 "
+                     "수 없어 아무것도 보내지 않았습니다.");
+
 // %1: the field as the form names it, e.g. "Name".
 inline constexpr std::string_view kUnencodableTextMessage =
     NIMBRAX_TEXT("InputMessages", "%1에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");

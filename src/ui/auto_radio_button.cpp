@@ -20,4 +20,9 @@ void AutoRadioButton::nextCheckState() {
     }
 }
 
+void AutoRadioButton::focusInEvent(QFocusEvent* event) {
+    // QAbstractButton's would leave only this button of its group reachable by Tab.
+    QWidget::focusInEvent(event);
+}
+
 } // namespace nimbrax::ui

@@ -5,6 +5,7 @@
 #include "ui/device_list_view.h"
 #include "ui/edit_text_line.h"
 #include "ui/ip_address_edit.h"
+#include "ui/plain_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,8 +45,7 @@ QWidget* CreateEdit(const ControlTemplate& control, const QString& text, QWidget
 }
 
 QWidget* CreateText(const QString& text, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(text, parent);
     label->setAlignment(alignment | Qt::AlignTop);
     return label;
 }
@@ -53,7 +53,7 @@ QWidget* CreateText(const QString& text, Qt::Alignment alignment, QWidget* paren
 QWidget* CreateIcon(QWidget* parent) {
     // Windows draws a dialog's icon at the standard icon size, whatever the control's size.
     constexpr int kIconSize = 32;
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(QApplication::windowIcon().pixmap(kIconSize));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

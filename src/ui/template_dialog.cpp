@@ -320,7 +320,16 @@ bool TemplateDialog::isControlShown(int id) const {
 }
 
 void TemplateDialog::setControlShown(int id, bool shown) {
-    control(id)->setVisible(shown);
+    QWidget* widget = control(id);
+    widget->setVisible(shown);
+    // Of the fields that share a place, the one shown is the one its text labels (and its
+    // mnemonic reaches).
+    const auto at =
+        static_cast<std::size_t>(std::ranges::find(m_controls, widget) - m_controls.begin());
+    if (shown && m_labels[at] >= 0) {
+        auto* label = static_cast<QLabel*>(m_controls[static_cast<std::size_t>(m_labels[at])]);
+        label->setBuddy(widget);
+    }
 }
 
 } // namespace nimbrax::ui

@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "dark_palette.h"
 #include "devsim/device_defaults.h"
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "protocol/field_values.h"
 #include "ui/device_list_view.h"
 #include "window_harness.h"

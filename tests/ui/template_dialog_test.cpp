@@ -172,17 +172,24 @@ private slots:
         }
     }
 
-    void tabVisitsTheTabStopsInTemplateOrder_data() { AddTemplateRows(); }
-    void tabVisitsTheTabStopsInTemplateOrder() {
+    void tabVisitsTheTabStopsInTheTemplatesOrder_data() { AddTemplateRows(); }
+    void tabVisitsTheTabStopsInTheTemplatesOrder() {
         QFETCH(int, templateId);
         const DialogTemplate& dialogTemplate = TemplateById(templateId);
         const auto dialog = ShownDialog(dialogTemplate);
 
+        // The template's table of the order the eye reads it in, else its tab stops in order.
         std::vector<QWidget*> expected;
-        for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const auto visit = [&](QWidget* control) {
+            expected.push_back(control->focusProxy() ? control->focusProxy() : control);
+        };
+        for (int id : dialogTemplate.tabOrder) {
+            visit(dialog->control(id));
+        }
+        for (std::size_t i = 0;
+             i < dialogTemplate.controls.size() && dialogTemplate.tabOrder.empty(); ++i) {
             if ((dialogTemplate.controls[i].style & resources::StyleTabStop) != 0) {
-                QWidget* control = dialog->controlAt(i);
-                expected.push_back(control->focusProxy() ? control->focusProxy() : control);
+                visit(dialog->controlAt(i));
             }
         }
         expected.front()->setFocus(Qt::TabFocusReason);

@@ -51,8 +51,8 @@
         <translation>The device&apos;s operating mode</translation>
     </message>
     <message>
-        <source>그룹 번호, 0에서 100</source>
-        <translation>Group number, 0 to 100</translation>
+        <source>그룹 번호, %1에서 %2</source>
+        <translation>Group number, %1 to %2</translation>
     </message>
     <message>
         <source>선택한 장비의 비밀번호를 바꿉니다</source>
@@ -99,8 +99,8 @@
         <translation>The device&apos;s password now</translation>
     </message>
     <message>
-        <source>15자 이내</source>
-        <translation>At most 15 characters</translation>
+        <source>%1자 이내</source>
+        <translation>At most %1 characters</translation>
     </message>
     <message>
         <source>새 비밀번호를 한 번 더</source>
@@ -204,6 +204,14 @@
         <source>네트워크 밖: %1 — 어댑터 %2의 네트워크 %3 밖의 주소입니다. 그 네트워크의 주소를 받기 전까지 이 장비에는 이 프로그램으로만 닿을 수 있습니다.</source>
         <translation>Outside the network: %1 — an address outside network %3 of adapter %2. Until the device gets an address in that network, only this tool can reach it.</translation>
     </message>
+    <message>
+        <source>%1 (어댑터 %2)</source>
+        <translation>%1 (adapter %2)</translation>
+    </message>
+    <message>
+        <source>MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — %1. 어느 쪽이 진짜 장비인지 알 수 없어 설정 저장과 비밀번호 변경을 보내지 않습니다.</source>
+        <translation>MAC clash: several hosts sent different replies for this MAC address — %1. Which of them is the real device cannot be told, so neither a save nor a password change is sent.</translation>
+    </message>
 </context>
 <context>
     <name>InputMessages</name>
@@ -254,6 +262,10 @@
     <message>
         <source>중계서버(감시대상) 주소는 %1자 이내로 입력하세요.</source>
         <translation>Enter a relay server (monitored target) address of at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>여러 호스트가 MAC 주소 %1(으)로 서로 다른 응답을 보냈습니다 (같은 MAC의 다른 장비이거나 응답을 위조하는 호스트입니다). 어느 쪽이 진짜 장비인지 알 수 없어 아무것도 보내지 않았습니다.</source>
+        <translation>Several hosts sent different replies for the MAC address %1 (another device with the same MAC, or a host forging replies). Which of them is the real device cannot be told, so nothing was sent.</translation>
     </message>
 </context>
 <context>
@@ -528,6 +540,10 @@
     <message>
         <source>닫는 중…</source>
         <translation>Closing…</translation>
+    </message>
+    <message>
+        <source>찾기 한 번에 %1대까지만 담을 수 있어 나머지 장비는 목록에 없습니다</source>
+        <translation>a find holds at most %1 devices, the others are not listed</translation>
     </message>
 </context>
 <context>
