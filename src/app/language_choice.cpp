@@ -95,9 +95,14 @@ void AddLanguageMenu(QMenu& menu, std::function<void(ui::Language)> chosen) {
         item->setChecked(language == ui::CurrentLanguage());
         item->setData(QString::fromLatin1(LanguageCode(language).data()));
         group->addAction(item);
-        QObject::connect(item, &QAction::triggered, languages, [language, chosen] {
+        QObject::connect(item, &QAction::triggered, languages, [language, chosen, group] {
             if (language != ui::CurrentLanguage()) {
                 chosen(language);
+            }
+            // The check stays on the language spoken, also when the other could not be loaded.
+            for (QAction* each : group->actions()) {
+                each->setChecked(LanguageOfCode(each->data().toString().toStdString()) ==
+                                 ui::CurrentLanguage());
             }
         });
     }
