@@ -41,6 +41,15 @@ bool HasHangul(const QString& text) {
         text, [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
 }
 
+// A cell's header cells as Qt makes them, handed to its cache of interfaces (which keeps
+// them until the application ends, as for a screen reader), so that none is left unowned.
+QList<QAccessibleInterface*> Kept(QList<QAccessibleInterface*> headers) {
+    for (QAccessibleInterface* header : headers) {
+        QAccessible::uniqueId(header);
+    }
+    return headers;
+}
+
 // The roles a user operates or reads as a control; panes, clients and the like only hold them.
 bool IsControl(QAccessible::Role role) {
     switch (role) {
@@ -128,8 +137,8 @@ public:
 private:
     void checkCell(QAccessibleInterface& node, QAccessibleTableCellInterface& cell) {
         ++m_cells;
-        const auto columnHeaders = cell.columnHeaderCells();
-        const auto rowHeaders = cell.rowHeaderCells();
+        const auto columnHeaders = Kept(cell.columnHeaderCells());
+        const auto rowHeaders = Kept(cell.rowHeaderCells());
         if (columnHeaders.size() != 1 || columnHeaders[0]->text(QAccessible::Name).isEmpty()) {
             m_faults << QStringLiteral("a cell without its column's header: ") + Describe(node);
         }
@@ -276,14 +285,14 @@ void AccessibilityTest::theWifiColumnsAreReadApartFromTheWiredOnes() {
     QStringList headers;
     for (int column = 0; column < table->tableInterface()->columnCount(); ++column) {
         auto* cell = table->tableInterface()->cellAt(0, column)->tableCellInterface();
-        headers << cell->columnHeaderCells().value(0)->text(QAccessible::Name);
+        headers << Kept(cell->columnHeaderCells()).value(0)->text(QAccessible::Name);
     }
     // Shown, the wired and the Wi-Fi interface have the same headers; read, none is twice.
     QCOMPARE(QSet<QString>(headers.begin(), headers.end()).size(), headers.size());
     QVERIFY2(headers.contains(QStringLiteral("Wi-Fi IP")), qPrintable(headers.join(", ")));
     // A row is read by its device: the name and the MAC.
     auto* cell = table->tableInterface()->cellAt(0, 1)->tableCellInterface();
-    const QString row = cell->rowHeaderCells().value(0)->text(QAccessible::Name);
+    const QString row = Kept(cell->rowHeaderCells()).value(0)->text(QAccessible::Name);
     QVERIFY2(row.contains(list->itemText(0, 1)) && row.contains(list->itemText(0, 2)),
              qPrintable(row));
 }
