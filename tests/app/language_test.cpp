@@ -1,5 +1,6 @@
 // The window in English beside Korean: which language it speaks, where the choice is kept, and
 // that in English no text the user can see is left Korean.
+#include "app/application.h"
 #include "app/device_list_menu.h"
 #include "app/language_choice.h"
 #include "app/main_window.h"
@@ -194,6 +195,7 @@ private slots:
     void theLocaleChoosesUnlessTheProfileDoes();
     void theProfileEntryIsKoOrEn();
     void theMenuReopensTheWindowInTheChosenLanguage();
+    void theProgramReopensItsWindowAndKeepsTheChoice();
     void inEnglishNoTextOfTheWindowOrItsDialogsIsKorean();
     void backInKoreanTheTextsAreTheTemplatesOwn();
 };
@@ -310,6 +312,32 @@ void LanguageTest::theMenuReopensTheWindowInTheChosenLanguage() {
     QVERIFY(items[Language::English]->isChecked());
     QVERIFY(!items[Language::Korean]->isChecked());
     QCOMPARE(english->languageChosen(), std::nullopt);
+}
+
+void LanguageTest::theProgramReopensItsWindowAndKeepsTheChoice() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    WindowHarness harness;
+    QStringList captions;
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& window = dynamic_cast<CNimbraxDetectorNewDlg&>(dialog);
+        captions << window.button(ids::kFindButton)->text();
+        LanguageItems(window)[Language::English]->trigger();
+    });
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& window = dynamic_cast<CNimbraxDetectorNewDlg&>(dialog);
+        captions << window.button(ids::kFindButton)->text();
+        window.button(ids::kCloseButton)->click();
+    });
+
+    const std::string lock =
+        "nimbrax-language-test-" + std::to_string(QCoreApplication::applicationPid());
+    QCOMPARE(app::RunDetector(harness.services(), lock), EXIT_SUCCESS);
+
+    QCOMPARE(captions, (QStringList{QStringLiteral("찾 기"), QStringLiteral("&Find")}));
+    QCOMPARE(harness.dialogRunner.unfinished(), 0);
+    QCOMPARE(app::LoadLanguageEntry(), Language::English);
 }
 
 void LanguageTest::inEnglishNoTextOfTheWindowOrItsDialogsIsKorean() {
