@@ -80,7 +80,8 @@ bool Reach(QWidget* target, char mnemonic, Language language) {
         Press(Qt::Key(QChar::fromLatin1(mnemonic).toUpper().unicode()), Qt::AltModifier);
         // A button is pressed a moment later, as it is drawn pressed.
         return QTest::qWaitFor(
-            [&] { return button != nullptr ? !pressed.isEmpty() : Focused() == target; }, 2000);
+            [&] { return button != nullptr ? !pressed.isEmpty() : Focused() == target; },
+            kDeadlineMs);
     }
     return TabTo(target) &&
            (qobject_cast<QAbstractButton*>(target) == nullptr || Press(Qt::Key_Space));
@@ -150,7 +151,7 @@ void KeyboardJobTest::theWholeJobWithKeysOnly() {
     // The family: its radio button, turned on with the space bar (a mnemonic turns it on).
     QAbstractButton* ubRadio = window->button(ids::kUbRadio);
     QVERIFY(Reach(ubRadio, 'e', language));
-    QTRY_VERIFY(ubRadio->isChecked());
+    QTRY_VERIFY_WITH_TIMEOUT(ubRadio->isChecked(), kDeadlineMs);
 
     // Find, then the list: the first row is the device.
     QVERIFY(Reach(window->button(ids::kFindButton), 'f', language));
@@ -182,7 +183,7 @@ void KeyboardJobTest::theWholeJobWithKeysOnly() {
         prompted = true;
     });
     QVERIFY(Reach(window->button(ids::kSaveButton), 's', language));
-    QTRY_VERIFY(prompted);
+    QTRY_VERIFY_WITH_TIMEOUT(prompted, kDeadlineMs);
     QVERIFY(harness.messageBoxes.texts().isEmpty());
     // After the refind the list shows what the device took.
     QTRY_VERIFY_WITH_TIMEOUT(window->isControlEnabled(ids::kSaveButton), kDeadlineMs);
@@ -214,7 +215,7 @@ void KeyboardJobTest::theWholeJobWithKeysOnly() {
         changed = dialog.result() == QDialog::Accepted;
     });
     QVERIFY(Reach(window->button(ids::kChangePasswordButton), 'p', language));
-    QTRY_VERIFY(changed);
+    QTRY_VERIFY_WITH_TIMEOUT(changed, kDeadlineMs);
     QVERIFY(harness.messageBoxes.texts().isEmpty());
     const auto pass = protocol::BuildUbPassCommand(mac, "new-pw").packet;
     QTRY_COMPARE_WITH_TIMEOUT(devices.LinesStartingWith("rx ub ").back(),
