@@ -32,6 +32,7 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
         if (reported != nullptr && reported->secret) {
             line.secretsAsked.emplace_back(field.key);
         } else {
+            // A text as the user reads it: the journal is JSON text, never a device's bytes.
             std::visit(
                 [&](const auto& value) {
                     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, FieldText>) {
