@@ -16,11 +16,11 @@ namespace {
 // name would become a live link. A leading ' makes it text, as those programs write it; a text
 // that itself begins with ' gets one too, so that a reader of the CSV always takes the first '
 // off.
-std::string NeutralisedFormula(std::string text) {
-    if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string::npos) {
-        text.insert(text.begin(), '\'');
+void NeutraliseFormula(std::string& text) {
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r'";
+    if (!text.empty() && kFormulaStarts.find(text[0]) != std::string_view::npos) {
+        text.insert(0, 1, '\'');
     }
-    return text;
 }
 
 std::string CsvCell(const std::string& text) {
@@ -129,7 +129,7 @@ std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
             if (field != rows[i].end()) {
                 std::string cell = EscapeControls(ReportText(field->value));
                 if (std::holds_alternative<std::string>(field->value)) {
-                    cell = NeutralisedFormula(std::move(cell));
+                    NeutraliseFormula(cell);
                 }
                 out += CsvCell(cell);
             }
