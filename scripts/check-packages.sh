@@ -1,27 +1,32 @@
 #!/usr/bin/env bash
-# Checks the Debian packages the way a user meets them: lintian, the desktop entry and the
-# AppStream metainfo validated, then installed with apt-get, used, removed and purged, with
-# nothing left behind. Needs root: it installs on this machine.
-#   scripts/check-packages.sh build-package/packages/*.deb
+# Checks the Debian packages the way a distribution and a user meet them: lintian, hardening-check
+# on every program, the desktop entry and the AppStream metainfo validated, then installed with
+# apt-get, used, removed and purged, with nothing left behind, and last the autopkgtest tests
+# (debian/tests) against the installed packages. Needs root: it installs on this machine.
+#   scripts/check-packages.sh build-package/packages/nimbrax-detector_VERSION_ARCH.changes
 set -euo pipefail
-[[ $# -gt 0 ]] || { echo "usage: $0 PACKAGE.deb..." >&2; exit 2; }
+[[ $# -eq 1 && $1 == *.changes ]] || { echo "usage: $0 PACKAGES.changes" >&2; exit 2; }
 if [[ $(id -u) -ne 0 ]]; then
     echo "check-packages: installing the packages needs root: sudo $0 $*" >&2
     exit 2
 fi
+changes=$(realpath "$1")
 debs=()
 names=()
-for deb in "$@"; do
-    debs+=("$(realpath "$deb")")
-    names+=("$(dpkg-deb --field "$deb" Package)")
+# The packages a user installs; the -dbgsym ones are only looked at by lintian.
+for deb in $(dcmd --deb "$changes"); do
+    name=$(dpkg-deb --field "$deb" Package)
+    [[ $name == *-dbgsym ]] && continue
+    debs+=("$deb")
+    names+=("$name")
 done
 fail() { echo "check-packages: $*" >&2; exit 1; }
 step() { echo "== $*" >&2; }
 
-step "lintian"
-lintian --fail-on error --tag-display-limit 0 "${debs[@]}"
+step "lintian: the source, every package and its debug symbols"
+# A warning fails as an error does: each one kept is overridden in debian/ with its reason.
+lintian --fail-on error,warning --tag-display-limit 0 "$changes"
 
-step "desktop entry and AppStream metainfo"
 contents=$(mktemp -d)
 work=$(mktemp -d)
 installed=false
@@ -32,6 +37,15 @@ clean_up() {
 }
 trap clean_up EXIT
 for deb in "${debs[@]}"; do dpkg-deb --extract "$deb" "$contents"; done
+
+step "hardening-check: every item yes for every program"
+for program in "$contents"/usr/bin/*; do
+    report=$(hardening-check "$program" || true)
+    echo "$report" >&2
+    ! grep -v ': yes' <<<"$report" | grep -q '^ ' || fail "${program##*/} is not hardened in full"
+done
+
+step "desktop entry and AppStream metainfo"
 desktop_files=("$contents"/usr/share/applications/*.desktop)
 metainfo_files=("$contents"/usr/share/metainfo/*.metainfo.xml)
 [[ -f ${desktop_files[0]} && -f ${metainfo_files[0]} ]] || fail "no desktop entry or metainfo"
@@ -41,6 +55,9 @@ appstreamcli validate --no-net "${metainfo_files[@]}"
 
 step "apt-get install ${names[*]}"
 export DEBIAN_FRONTEND=noninteractive
+# Checks of other checkouts on this machine install the same packages: one at a time.
+exec 9>/run/lock/nimbrax-check-packages
+flock 9
 for name in "${names[@]}"; do
     ! dpkg-query -W "$name" >/dev/null 2>&1 || fail "$name is installed already; remove it first"
 done
@@ -87,4 +104,12 @@ left_over >"$work/after-purge"
 for name in "${names[@]}"; do
     ! dpkg-query -W "$name" >/dev/null 2>&1 || fail "$name is still known to dpkg"
 done
+
+step "autopkgtest: debian/tests against the installed packages"
+# The packages built are installed as they are, the source package gives the tests; nothing
+# is rebuilt. The null testbed is this machine, so what it installs is purged afterwards.
+installed=true
+autopkgtest "$changes" -- null || fail "autopkgtest failed (exit status $?)"
+dpkg --purge "${names[@]}" >/dev/null 2>&1
+installed=false
 echo "check-packages: ${names[*]} checked" >&2

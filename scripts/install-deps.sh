@@ -17,10 +17,11 @@ packages=(
     ccache
 )
 if [[ "${1:-}" == package ]]; then
-    # Man pages and icons for `cmake --install`; dpkg-shlibdeps for the dependencies; the
-    # checks of the packages (lintian pulls in much of Perl, so only this path installs it).
-    packages+=(help2man librsvg2-bin dpkg-dev file man-db
-               lintian desktop-file-utils appstream)
+    # Man pages and icons for `cmake --install`; dpkg-buildpackage with debhelper; the checks
+    # of the packages (lintian pulls in much of Perl, so only this path installs it):
+    # hardening-check (devscripts), diffoscope, autopkgtest.
+    packages+=(help2man librsvg2-bin dpkg-dev debhelper file man-db
+               lintian desktop-file-utils appstream devscripts diffoscope-minimal autopkgtest)
 fi
 
 missing=()
