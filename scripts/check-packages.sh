@@ -13,10 +13,14 @@ fi
 changes=$(realpath "$1")
 debs=()
 names=()
-# The packages a user installs; the -dbgsym ones are only looked at by lintian.
+dbgsyms=()
+# The packages a user installs; the -dbgsym ones hold the debug symbols the checks read.
 for deb in $(dcmd --deb "$changes"); do
     name=$(dpkg-deb --field "$deb" Package)
-    [[ $name == *-dbgsym ]] && continue
+    if [[ $name == *-dbgsym ]]; then
+        dbgsyms+=("$deb")
+        continue
+    fi
     debs+=("$deb")
     names+=("$name")
 done
@@ -39,10 +43,28 @@ trap clean_up EXIT
 for deb in "${debs[@]}"; do dpkg-deb --extract "$deb" "$contents"; done
 
 step "hardening-check: every item yes for every program"
+for deb in "${dbgsyms[@]}"; do dpkg-deb --extract "$deb" "$work/debug"; done
+# hardening-check cannot see two of the items on Debian 12: its stack-clash test knows only the
+# probe loop of a variable-sized frame (the window has fixed frames only), and the control-flow
+# marking needs glibc's start files (crt1.o, crti.o) built for it, which Debian 12's are not.
+# Both flags are read instead from what every compilation unit of the program was built with.
+must_have=(-fstack-clash-protection)
+[[ $(dpkg --print-architecture) == amd64 ]] && must_have+=(-fcf-protection)
 for program in "$contents"/usr/bin/*; do
     report=$(hardening-check "$program" || true)
     echo "$report" >&2
-    ! grep -v ': yes' <<<"$report" | grep -q '^ ' || fail "${program##*/} is not hardened in full"
+    missing=$(grep '^ ' <<<"$report" | grep -v ': yes' |
+        grep -v -e '^ Stack clash protection:' -e '^ Control flow integrity:' || true)
+    [[ -z $missing ]] || fail "${program##*/} is not hardened in full:"$'\n'"$missing"
+    id=$(readelf --notes "$program" | awk '/Build ID:/ { print $3 }')
+    producers=$(readelf --debug-dump=info --dwarf-depth=1 \
+        "$work/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug" 2>/dev/null |
+        grep DW_AT_producer) || fail "${program##*/} has no debug symbols in a -dbgsym package"
+    for flag in "${must_have[@]}"; do
+        ! grep -qv -e "$flag" <<<"$producers" ||
+            fail "${program##*/} has code built without $flag"
+    done
+    echo " every one of its $(wc -l <<<"$producers") compilation units: ${must_have[*]}" >&2
 done
 
 step "desktop entry and AppStream metainfo"
