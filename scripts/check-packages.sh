@@ -131,7 +131,7 @@ step "autopkgtest: debian/tests against the installed packages"
 # The packages built are installed as they are, the source package gives the tests; nothing
 # is rebuilt. The null testbed is this machine, so what it installs is purged afterwards.
 installed=true
-autopkgtest "$changes" -- null || fail "autopkgtest failed (exit status $?)"
+autopkgtest --quiet "$changes" -- null || fail "autopkgtest failed (exit status $?)"
 dpkg --purge "${names[@]}" >/dev/null 2>&1
 installed=false
 echo "check-packages: ${names[*]} checked" >&2

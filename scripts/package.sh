@@ -46,16 +46,21 @@ build() {
         while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
         tar --null --files-from=- -cf - | tar -xf - -C "$tree"
     echo "package: building in $tree (log: $dir/build.log)" >&2
+    local start=$SECONDS
     if ! (cd "$tree" && env "$@" dpkg-buildpackage -us -uc -j"$(nproc)" >../build.log 2>&1); then
         tail -n 40 "$dir/build.log" >&2
         echo "package: dpkg-buildpackage failed; the whole log is $dir/build.log" >&2
         exit 1
     fi
+    echo "package: built in $((SECONDS - start)) s" >&2
 }
 
 # A cache only speeds up the first build; a rebuild for comparison compiles everything itself.
+# debhelper gives the build a home of its own, so the cache is named.
 cache=()
-[[ -d /usr/lib/ccache ]] && cache=(PATH="/usr/lib/ccache:$PATH")
+if [[ -d /usr/lib/ccache ]]; then
+    cache=(PATH="/usr/lib/ccache:$PATH" CCACHE_DIR="$(ccache --get-config cache_dir)")
+fi
 build "$out/first" "${cache[@]}"
 find "$out/first" -maxdepth 1 -type f ! -name build.log -exec cp -t "$out/packages" {} +
 
