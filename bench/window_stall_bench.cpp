@@ -11,8 +11,8 @@
 #include "app/main_window.h"
 #include "app/step_clock.h"
 #include "app/window_services.h"
-#include "editor/control_ids.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "memory_profile.h"
 #include "password/pass_dlg.h"
 #include "recording_message_boxes.h"
@@ -308,8 +308,9 @@ int main(int argc, char** argv) {
     window.setControlText(ids::kName, QStringLiteral("bench"));
     dialogRunner.enqueue([](QDialog& dialog) {
         auto& prompt = dynamic_cast<password::CPassDlg&>(dialog);
-        prompt.edit(1007)->setText(QStringLiteral("pw-1"));
-        prompt.button(1004)->click();
+        namespace prompt_ids = resources::password_prompt_ids;
+        prompt.edit(prompt_ids::kPasswordBox)->setText(QStringLiteral("pw-1"));
+        prompt.button(prompt_ids::kOkButton)->click();
     });
     window.button(ids::kSaveButton)->click();
     if (!RunUntil([&] { return !window.isControlEnabled(ids::kSaveButton); }) || !RunUntil([&] {

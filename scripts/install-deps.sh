@@ -6,22 +6,27 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-wayland  # the window on X11 and on Wayland
     libgtest-dev libgmock-dev
     libcli11-dev nlohmann-json3-dev
     libnftables-dev nftables
     iproute2 procps
-    xvfb xauth fonts-noto-cjk fonts-liberation2
+    xvfb xauth weston fonts-noto-cjk fonts-liberation2  # displays and fonts for the window's tests
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
+    libsodium-dev
     ccache
+    ansible-core
+    openssh-server
+    ansible-lint
 )
 if [[ "${1:-}" == package ]]; then
     # Man pages and icons for `cmake --install`; dpkg-buildpackage with debhelper; the checks
     # of the packages (lintian pulls in much of Perl, so only this path installs it):
-    # hardening-check (devscripts), diffoscope, autopkgtest.
+    # hardening-check (devscripts), diffoscope, autopkgtest, and ufw for the firewall profile.
     packages+=(help2man librsvg2-bin dpkg-dev debhelper file man-db
-               lintian desktop-file-utils appstream devscripts diffoscope-minimal autopkgtest)
+               lintian desktop-file-utils appstream devscripts diffoscope-minimal autopkgtest
+               ufw)
 fi
 
 missing=()

@@ -1,5 +1,7 @@
 #include "adapters/adapter_list.h"
 
+#include "protocol/terminal_text.h"
+
 #include <cstdio>
 
 namespace nimbrax::adapters {
@@ -14,7 +16,9 @@ std::string AdapterItemText(const AdapterEntry& adapter) {
         }
         mac += pair;
     }
-    return adapter.address + "     " + adapter.description + " [" + mac + "]";
+    // An interface may be named with any bytes but '/' and blanks: escapes, line breaks too.
+    return adapter.address + "     " + protocol::EscapeControls(adapter.description) + " [" + mac +
+           "]";
 }
 
 std::string AdapterAddressOf(std::string_view itemText) {

@@ -18,7 +18,8 @@ struct AdapterEntry {
     std::string netmask{}; // of the address, dotted; empty when not known
 };
 
-// "<address>     <description> [<MAC text>]"
+// "<address>     <description> [<MAC text>]", control characters of the description escaped as
+// EscapeControls writes them.
 std::string AdapterItemText(const AdapterEntry& adapter);
 
 // Everything before the first three consecutive spaces; empty when there are none.

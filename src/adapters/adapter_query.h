@@ -1,7 +1,7 @@
 #pragma once
 
 #include "adapters/adapter_list.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 
 #include <optional>
 #include <vector>

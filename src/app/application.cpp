@@ -2,35 +2,24 @@
 
 #include "adapters/adapter_query.h"
 #include "app/application_icon.h"
+#include "app/application_start.h"
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
 #include "app/step_clock.h"
 #include "platform/debug_output.h"
 #include "platform/single_instance_lock.h"
+#include "protocol/terminal_text.h"
 #include "resources/project_info.h"
 #include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 namespace nimbrax::app {
-namespace {
-
-// Qt would end with a terse fatal error and a core dump; say what is missing instead.
-bool HasDisplay() {
-    const auto isSet = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    return isSet("QT_QPA_PLATFORM") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
-}
-
-} // namespace
 
 int RunDetector(const WindowServices& services, const std::string& instanceLockName) {
     const platform::SingleInstanceLock instanceLock(instanceLockName);
@@ -42,7 +31,7 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
     // A lock that cannot even be tried says nothing about another copy: start without it.
     if (instanceLock.state() == LockState::Unavailable) {
         platform::WriteDebugLine("Single-instance lock not taken, starting anyway: " +
-                                 instanceLock.problem());
+                                 protocol::EscapeControls(instanceLock.problem()));
     }
     CNimbraxDetectorNewDlg window(services);
     window.OnInitDialog();
@@ -54,14 +43,7 @@ int RunApplication(int argc, char** argv) {
     if (const auto status = AnswerInfoOptions(argc, argv, std::cout)) {
         return *status;
     }
-    if (!HasDisplay()) {
-        std::fputs("nimbrax-detector: there is no display to open the window on (neither DISPLAY "
-                   "nor WAYLAND_DISPLAY is set).\nRun it in a desktop session, or use nimbrax-cli "
-                   "from a shell.\n",
-                   stderr);
-        return EXIT_FAILURE;
-    }
-    QApplication application(argc, argv);
+    const auto application = StartApplication(argc, argv);
     QApplication::setWindowIcon(ApplicationIcon());
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(resources::kApplicationId));

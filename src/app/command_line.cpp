@@ -18,7 +18,9 @@ Options:
   -h, --help     show this help and exit
       --version  show the version and exit
 
-Qt's own options, such as -platform NAME, are passed to Qt. The tool needs a display;
+The window opens on the Wayland display (WAYLAND_DISPLAY) when there is one, else on the
+X11 display (DISPLAY); QT_QPA_PLATFORM or Qt's option -platform NAME chooses another. Qt's
+own options are passed to Qt. Without a display it says what it tried and exits with 1;
 nimbrax-cli does the same jobs from a shell.
 )";
 

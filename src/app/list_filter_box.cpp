@@ -1,6 +1,6 @@
 #include "app/list_filter_box.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_units.h"
 #include "ui/template_dialog.h"

@@ -10,7 +10,6 @@
 #include "diagnosis/report_text.h"
 #include "discovery/notification.h"
 #include "editor/addressing_boxes.h"
-#include "editor/control_ids.h"
 #include "editor/detail_form.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
@@ -24,6 +23,7 @@
 #include "editor/save_command.h"
 #include "editor/save_start.h"
 #include "editor/start_state.h"
+#include "editor/window_controls.h"
 #include "platform/debug_output.h"
 #include "protocol/display_format.h"
 #include "resources/debug_lines.h"
@@ -211,6 +211,7 @@ void CNimbraxDetectorNewDlg::FindDevices() {
 
 void CNimbraxDetectorNewDlg::FindSteps() {
     ResetDetailForm();
+    RefreshAdapterItems();
     std::vector<DeviceFamily> families;
     for (DeviceFamily family : protocol::kFamilyOrder) {
         if (editor::IsFamilyChecked(*this, family)) {
@@ -315,7 +316,8 @@ void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
 }
 
 void CNimbraxDetectorNewDlg::ShowFound(DeviceFamily family, int devices) {
-    m_status->ShowFound(devices, controlText(editor::ControlsOf(family).radioId), AdapterText());
+    m_status->ShowFound(devices, controlText(editor::ControlsOf(family).radioId), AdapterText(),
+                        m_engine.Table(family).overflowed());
 }
 
 void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyFind find,
@@ -324,19 +326,19 @@ void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyF
     observation.families.push_back(find);
     observation.before = m_countersBefore;
     observation.after = diagnosis::ReadKernelCounters();
-    m_explainer.Explain(m_strAdapterIP, observation,
-                        [this, family, replaceText](const diagnosis::Report& report) {
-                            if (!editor::IsFamilyChecked(*this, family)) {
-                                return;
-                            }
-                            const QString details = ui::FromUtf8(diagnosis::RenderReportKo(report));
-                            const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
-                            if (replaceText && cause != nullptr) {
-                                m_status->ShowHint(ui::FromUtf8(cause->summaryKo), details);
-                            } else {
-                                m_status->ShowDetails(details);
-                            }
-                        });
+    m_explainer.Explain(
+        m_strAdapterIP, observation, [this, family, replaceText](const diagnosis::Report& report) {
+            if (!editor::IsFamilyChecked(*this, family)) {
+                return;
+            }
+            const QString details = ui::FromUtf8(diagnosis::RenderReportKo(report));
+            const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
+            if (replaceText && cause != nullptr) {
+                m_status->ShowHint(ui::FromUtf8(diagnosis::StatusLineKo(report)), details);
+            } else {
+                m_status->ShowDetails(details);
+            }
+        });
 }
 
 void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
@@ -578,12 +580,16 @@ void CNimbraxDetectorNewDlg::OnSaveSettings() {
         return;
     }
     m_steps.Start([this] {
+        // Asked for with a row selected: the device is kept by its MAC until the pause is over,
+        // whatever a reply meanwhile does to the list and its selection.
+        const bool selected = deviceList(ids::kDeviceList)->selectedRow() >= 0;
         // Every adapter at once names no interface: the selected device's does.
         const auto origin = SelectedOrigin();
         editor::ForgetAdapterNeighbours(
             m_everyAdapter && origin ? protocol::FormatIpv4(origin->localAddress) : m_strAdapterIP);
-        m_steps.Then(editor::kNeighbourCacheSettle, [this] {
-            editor::SaveSettings(WriteContextOf(), SelectedDeviceIndex(), m_formSnapshot);
+        m_steps.Then(editor::kNeighbourCacheSettle, [this, selected] {
+            editor::SaveSettings(WriteContextOf(), selected ? SelectedDeviceIndex() : -1,
+                                 m_formSnapshot);
         });
     });
 }
@@ -665,6 +671,23 @@ void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
     m_strAdapterInterface = choice.adapterInterface;
 }
 
+void CNimbraxDetectorNewDlg::RefreshAdapterItems() {
+    const auto adapters = m_services.adapterQuery.ListAdapters();
+    if (!adapters) {
+        return;
+    }
+    QComboBox* combo = comboBox(ids::kAdapterCombo);
+    for (int i = 0; i < combo->count(); ++i) {
+        const std::string address = adapters::AdapterAddressOf(combo->itemText(i).toStdString());
+        const QString interfaceName = combo->itemData(i).toString();
+        for (const adapters::AdapterEntry& adapter : *adapters) {
+            if (adapter.address == address && ui::FromUtf8(adapter.description) == interfaceName) {
+                combo->setItemText(i, ui::FromUtf8(adapters::AdapterItemText(adapter)));
+            }
+        }
+    }
+}
+
 void CNimbraxDetectorNewDlg::UpdateListAdapters() {
     ui::DeviceListView* list = deviceList(ids::kDeviceList);
     list->setAdapterColumnShown(m_everyAdapter);
@@ -710,8 +733,16 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
     if (!family) {
         return;
     }
-    const std::string csv = editor::DeviceListCsv(*deviceList(ids::kDeviceList), *family,
-                                                  m_engine.Table(*family), m_strAdapterIP);
+    std::vector<protocol::Ipv4Address> pcAddresses;
+    for (const ui::LocalAddress& local : m_localAddresses) {
+        const std::uint32_t a = local.address;
+        pcAddresses.push_back(
+            {static_cast<protocol::Byte>(a >> 24), static_cast<protocol::Byte>(a >> 16),
+             static_cast<protocol::Byte>(a >> 8), static_cast<protocol::Byte>(a)});
+    }
+    const std::string csv =
+        editor::DeviceListCsv(*deviceList(ids::kDeviceList), *family, m_engine.Table(*family),
+                              m_strAdapterIP, pcAddresses);
     QFileDialog dialog(this, QStringLiteral("목록 저장"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));

@@ -140,6 +140,9 @@ private:
     int SelectedDeviceIndex() const;
     // The list's marks follow the adapters: the PC's addresses and the adapter of each row.
     void UpdateListAdapters();
+    // The items show each adapter as it is now: one plugged in again may have a new MAC. The
+    // choice and the bindings stay.
+    void RefreshAdapterItems();
     editor::WriteContext WriteContextOf();
     std::optional<protocol::ByteView> SelectedRecord() const;
     std::optional<discovery::ReplyOrigin> SelectedOrigin() const;
@@ -164,7 +167,8 @@ private:
     std::array<std::atomic<bool>, 4> m_listRebuildPosted{};
     discovery::DiscoveryEngine m_engine;
     QTimer m_refindTimer;
-    QMenu m_systemMenu;
+    // A child, so that Wayland places it against this window; a popup of no window goes anywhere.
+    QMenu m_systemMenu{this};
     StatusLine* m_status;
     DeviceListMenu* m_listMenu;
     StepSequencer m_steps;   // finds, saves, the acknowledgement path, closing

@@ -1,5 +1,6 @@
 #include "app/status_line.h"
 
+#include "discovery/device_table.h"
 #include "ui/dialog_units.h"
 #include "ui/template_dialog.h"
 
@@ -15,9 +16,8 @@ const QRect kPlace(6, 336, 393, 12);
 } // namespace
 
 StatusLine::StatusLine(ui::TemplateDialog& window)
-    : QLabel(&window) {
+    : PlainLabel(&window) {
     setObjectName(QStringLiteral("StatusLine"));
-    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QRect place = ui::MapDialogRect(kPlace, window.baseUnits());
     // Hangul comes from a fallback font with a taller line, as in the template's texts.
@@ -29,9 +29,16 @@ void StatusLine::ShowFinding() {
     Show(QStringLiteral("찾는 중…"));
 }
 
-void StatusLine::ShowFound(int devices, const QString& family, const QString& adapter) {
+void StatusLine::ShowFound(int devices, const QString& family, const QString& adapter,
+                           bool tableFull) {
     m_lostReplies = 0;
-    Show(QStringLiteral("%1대 찾음 — %2 · %3").arg(devices).arg(family, adapter));
+    QString text = QStringLiteral("%1대 찾음 — %2 · %3").arg(devices).arg(family, adapter);
+    if (tableFull) {
+        text +=
+            QStringLiteral(" · 찾기 한 번에 %1대까지만 담을 수 있어 나머지 장비는 목록에 없습니다")
+                .arg(discovery::kMaxDevicesPerFamily);
+    }
+    Show(text);
     m_found = m_text;
 }
 
@@ -61,7 +68,7 @@ void StatusLine::ShowHint(const QString& text, const QString& details) {
 }
 
 void StatusLine::ShowDetails(const QString& details) {
-    setToolTip(m_text + QLatin1Char('\n') + details);
+    setToolTip(ui::PlainToolTip(m_text + QLatin1Char('\n') + details));
 }
 
 void StatusLine::ShowListSaved(int devices, const QString& path) {
@@ -80,8 +87,8 @@ void StatusLine::Show(const QString& text, const QString& details) {
     m_text = text;
     m_found.clear();
     setText(fontMetrics().elidedText(text, Qt::ElideRight, width()));
-    setToolTip(details.isEmpty() ? (text == QLabel::text() ? QString() : text)
-                                 : text + QLatin1Char('\n') + details);
+    setToolTip(ui::PlainToolTip(details.isEmpty() ? (text == QLabel::text() ? QString() : text)
+                                                  : text + QLatin1Char('\n') + details));
 }
 
 } // namespace nimbrax::app

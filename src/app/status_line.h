@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/plain_text.h"
+
 #include <QString>
 
 namespace nimbrax::ui {
@@ -11,13 +12,16 @@ namespace nimbrax::app {
 
 // The line at the bottom of the main window, left of its close button: what the window is
 // doing or has just done. Never modal. A text too long for the line is cut with "…"; the tool
-// tip shows it whole, with its details.
-class StatusLine final : public QLabel {
+// tip shows it whole, with its details. What it shows is plain text: interface names, system
+// messages and file names come from outside.
+class StatusLine final : public ui::PlainLabel {
 public:
     explicit StatusLine(ui::TemplateDialog& window);
 
     void ShowFinding();
-    void ShowFound(int devices, const QString& family, const QString& adapter);
+    // tableFull: more devices answered than a find holds; the count is of those listed.
+    void ShowFound(int devices, const QString& family, const QString& adapter,
+                   bool tableFull = false);
     // Replies the kernel dropped before the receiver read them; said after the found count.
     void ShowLostReplies(int replies);
     // A command went out; the window looks again once the hold is over.

@@ -1,6 +1,7 @@
 #include "cli/adapter_choice.h"
 
 #include "protocol/display_format.h"
+#include "protocol/terminal_text.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ std::string Listing(const std::vector<adapters::AdapterEntry>& adapters) {
     std::string text;
     for (const auto& adapter : adapters) {
         if (HasAddress(adapter)) {
-            text += (text.empty() ? "" : ", ") + adapter.description + " (" + adapter.address + ")";
+            text += (text.empty() ? "" : ", ") + protocol::EscapeControls(adapter.description) +
+                    " (" + adapter.address + ")";
         }
     }
     return text;

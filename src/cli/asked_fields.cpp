@@ -1,7 +1,8 @@
 #include "cli/asked_fields.h"
 
+#include "protocol/field_values.h"
+#include "protocol/setting_values.h"
 #include "protocol/terminal_text.h"
-#include "protocol/text_conversion.h"
 
 namespace nimbrax::cli {
 
@@ -14,6 +15,17 @@ std::string Shown(const FieldValue& value, const MessageField& field) {
         return IsTextKind(field.kind) ? "'" + EscapeControls(*text) + "'" : *text;
     }
     return std::to_string(std::get<std::int64_t>(value));
+}
+
+// The asked value as ReadField would give it back.
+FieldValue AsRead(const SettingValue& value) {
+    if (const auto* text = std::get_if<FieldText>(&value)) {
+        return text->value();
+    }
+    if (const auto* address = std::get_if<std::string>(&value)) {
+        return *address;
+    }
+    return std::get<std::int64_t>(value);
 }
 
 // Whether the reply's field holds what was asked: a flag by whether it is on, a text byte for
@@ -32,29 +44,11 @@ bool Reports(ByteView reply, const MessageField& field, const FieldValue& asked)
 std::optional<std::string> FitProblem(DeviceFamily family, Message message,
                                       const AskedField& asked) {
     const MessageField* field = FindField(family, message, asked.key);
-    const auto* text = std::get_if<std::string>(&asked.value);
-    if (field == nullptr || text == nullptr || !IsTextKind(field->kind)) {
+    if (field == nullptr) {
         return std::nullopt;
     }
-    const std::string what = std::string(asked.option) + ": the " + std::string(field->label);
-    const std::size_t characters = CharacterCount(*text);
-    if (field->maxChars > 0 && characters > field->maxChars) {
-        return what + " has " + std::to_string(characters) + " characters; the device takes at " +
-               "most " + std::to_string(field->maxChars);
-    }
-    std::optional<std::size_t> bytes;
-    if (field->kind == FieldKind::Utf8Text) {
-        bytes = IsValidUtf8(*text) ? std::optional(text->size()) : std::nullopt;
-    } else if (const auto encoded = TextToAnsi(*text)) {
-        bytes = encoded->size();
-    }
-    std::vector<Byte> scratch(field->span.end(), 0);
-    if (!bytes || (*bytes < field->span.size && !WriteField(scratch, *field, *text))) {
-        return what + " holds a character the device code page cannot represent";
-    }
-    if (*bytes >= field->span.size) {
-        return what + " needs " + std::to_string(*bytes) + " bytes; its field holds at most " +
-               std::to_string(field->span.size - 1);
+    if (const auto problem = CheckValue(*field->row, message, asked.value)) {
+        return asked.option + ": " + problem->message;
     }
     return std::nullopt;
 }
@@ -64,7 +58,8 @@ std::vector<std::string> UnappliedFields(DeviceFamily family, const std::vector<
     std::vector<std::string> unapplied;
     for (const AskedField& field : asked) {
         const MessageField* reported = FindField(family, Message::FindReply, field.key);
-        if (reported == nullptr || Reports(reply, *reported, field.value)) {
+        const FieldValue value = AsRead(field.value);
+        if (reported == nullptr || Reports(reply, *reported, value)) {
             continue;
         }
         const std::string label(reported->label);
@@ -72,8 +67,8 @@ std::vector<std::string> UnappliedFields(DeviceFamily family, const std::vector<
             unapplied.push_back(label + ": not taken");
             continue;
         }
-        unapplied.push_back(label + ": asked " + Shown(field.value, *reported) +
-                            ", device reports " + Shown(ReadField(reply, *reported), *reported));
+        unapplied.push_back(label + ": asked " + Shown(value, *reported) + ", device reports " +
+                            Shown(ReadField(reply, *reported), *reported));
     }
     return unapplied;
 }

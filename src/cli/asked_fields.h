@@ -1,7 +1,7 @@
 #pragma once
 
 #include "protocol/device_family.h"
-#include "protocol/field_values.h"
+#include "protocol/device_settings.h"
 #include "protocol/message_fields.h"
 
 #include <optional>
@@ -14,14 +14,13 @@
 namespace nimbrax::cli {
 
 struct AskedField {
-    std::string_view key;       // the field's key in the family's field tables
-    std::string_view option;    // the option that asked for it, for messages
-    protocol::FieldValue value; // as ReadField gives it; a flag or the DHCP choice as 1 or 0
+    std::string_view key;         // the field's key in the family's field tables
+    std::string option;           // the option that asked for it, for messages
+    protocol::SettingValue value; // a flag or the DHCP choice as 1 or 0, a text as typed
 };
 
-// Why a value cannot be sent as it was asked: the option, the field and its limit named. Empty
-// when the value fits its field exactly: every character encodable, no more characters than
-// the field takes, and its bytes with room for the terminating NUL.
+// Why a value cannot be sent as it was asked: the option, then what CheckValue says of the
+// field and its limit. Empty when the value fits its field exactly.
 std::optional<std::string> FitProblem(protocol::DeviceFamily family, protocol::Message message,
                                       const AskedField& asked);
 

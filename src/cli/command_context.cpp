@@ -3,6 +3,7 @@
 #include "adapters/adapter_query.h"
 #include "cli/exit_codes.h"
 #include "cli/send_failure.h"
+#include "protocol/terminal_text.h"
 
 namespace nimbrax::cli {
 
@@ -28,7 +29,11 @@ std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& c
 
 std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
                                            const std::vector<AdapterPick>& adapters) {
-    DeviceSearch search(context.family,
+    std::vector<protocol::DeviceFamily> families{context.family};
+    if (context.allFamilies) {
+        families.assign(protocol::kFamilyOrder.begin(), protocol::kFamilyOrder.end());
+    }
+    DeviceSearch search(std::move(families),
                         [&context](const std::string& text) { Progress(context, text); });
     for (const AdapterPick& adapter : adapters) {
         if (const auto error = search.AddAdapter(adapter)) {
@@ -51,7 +56,7 @@ bool ReportSendFailures(const CommandContext& context, const DeviceSearch& searc
     for (const FindSendFailure& failure : search.sendFailures()) {
         context.err << "error: the find could not be sent from " << failure.adapter.address;
         if (!failure.adapter.interfaceName.empty()) {
-            context.err << " (" << failure.adapter.interfaceName << ")";
+            context.err << " (" << protocol::EscapeControls(failure.adapter.interfaceName) << ")";
         }
         context.err << ": " << SendFailureText(failure.result) << "\n";
     }

@@ -20,6 +20,7 @@ struct CommandContext {
     std::optional<std::string> adapter;
     bool allAdapters = false;
     std::chrono::milliseconds wait{2000};
+    bool allFamilies = false; // every family at once: `family` is then no choice
 };
 
 // The adapters the context names; the exit code, its error written, when there is none.

@@ -17,8 +17,25 @@ constexpr std::chrono::milliseconds kLookInterval{5};
 
 } // namespace
 
+std::string DeviceSearch::FamiliesText() const {
+    if (m_families.size() == kFamilyOrder.size()) {
+        return "every family's";
+    }
+    std::string text;
+    for (std::size_t i = 0; i < m_families.size(); ++i) {
+        text += (i == 0                       ? ""
+                 : i + 1 == m_families.size() ? " and "
+                                              : ", ") +
+                std::string(Traits(m_families[i]).key);
+    }
+    return text;
+}
+
 DeviceSearch::DeviceSearch(DeviceFamily family, Progress progress)
-    : m_family(family)
+    : DeviceSearch(std::vector{family}, std::move(progress)) {}
+
+DeviceSearch::DeviceSearch(std::vector<DeviceFamily> families, Progress progress)
+    : m_families(std::move(families))
     , m_progress(std::move(progress)) {}
 
 std::optional<std::string> DeviceSearch::AddAdapter(const AdapterPick& adapter) {
@@ -35,19 +52,21 @@ std::optional<std::string> DeviceSearch::AddAdapter(const AdapterPick& adapter) 
                std::to_string(failure->errorCode) + ")";
     }
     engine->BindFamilySockets(adapter.address, adapter.interfaceName);
-    if (!engine->IsBound(m_family)) {
-        return "cannot bind port " + std::to_string(Traits(m_family).port) + " on adapter " +
-               adapter.address + " (is another copy of the tool running, or is the address not " +
-               "local?)";
+    for (DeviceFamily family : m_families) {
+        if (!engine->IsBound(family)) {
+            return "cannot bind port " + std::to_string(Traits(family).port) + " on adapter " +
+                   adapter.address +
+                   " (is another copy of the tool running, or is the address not local?)";
+        }
     }
-    m_adapters.push_back({adapter, std::move(engine)});
+    m_adapters.push_back({adapter, std::move(engine), {}});
     return std::nullopt;
 }
 
-std::uint64_t DeviceSearch::KeyOf(std::size_t adapter, ByteView record) const {
+std::uint64_t DeviceSearch::KeyOf(std::size_t adapter, DeviceFamily family, ByteView record) {
     // The same device heard on two adapters is listed for each.
-    std::uint64_t key = adapter;
-    for (Byte b : record.subspan(Traits(m_family).keyOffset, 6)) {
+    std::uint64_t key = adapter * kFamilyOrder.size() + FamilyIndex(family);
+    for (Byte b : record.subspan(Traits(family).keyOffset, 6)) {
         key = key << 8 | b;
     }
     return key;
@@ -56,16 +75,18 @@ std::uint64_t DeviceSearch::KeyOf(std::size_t adapter, ByteView record) const {
 void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices, Known& known) {
     for (std::size_t a = 0; a < m_adapters.size(); ++a) {
         Adapter& adapter = m_adapters[a];
-        const discovery::DeviceTable& table = adapter.engine->Table(m_family);
-        const std::size_t count = table.count();
-        for (; adapter.merged < count; ++adapter.merged) {
-            const ByteView record = table.record(adapter.merged);
-            if (known.try_emplace(KeyOf(a, record), devices.size()).second) {
-                devices.push_back(
-                    {adapter.pick.address,
-                     m_family,
-                     {record.begin(), record.end()},
-                     table.origin(adapter.merged).value_or(discovery::ReplyOrigin{})});
+        for (std::size_t f = 0; f < m_families.size(); ++f) {
+            const DeviceFamily family = m_families[f];
+            const discovery::DeviceTable& table = adapter.engine->Table(family);
+            const std::size_t count = table.count();
+            for (std::size_t& merged = adapter.merged[f]; merged < count; ++merged) {
+                const ByteView record = table.record(merged);
+                if (known.try_emplace(KeyOf(a, family, record), devices.size()).second) {
+                    devices.push_back({adapter.pick.address,
+                                       family,
+                                       {record.begin(), record.end()},
+                                       table.origin(merged).value_or(discovery::ReplyOrigin{})});
+                }
             }
         }
     }
@@ -73,11 +94,13 @@ void DeviceSearch::MergeNew(std::vector<FoundDevice>& devices, Known& known) {
 
 void DeviceSearch::MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const {
     for (std::size_t a = 0; a < m_adapters.size(); ++a) {
-        const discovery::DeviceTable& table = m_adapters[a].engine->Table(m_family);
-        // Only merged slots: a reply stored after the last look is not listed yet.
-        for (std::size_t i = 0; i < m_adapters[a].merged; ++i) {
-            if (table.conflicted(i)) {
-                devices[known.at(KeyOf(a, table.record(i)))].conflict = true;
+        for (std::size_t f = 0; f < m_families.size(); ++f) {
+            const discovery::DeviceTable& table = m_adapters[a].engine->Table(m_families[f]);
+            // Only merged slots: a reply stored after the last look is not listed yet.
+            for (std::size_t i = 0; i < m_adapters[a].merged[f]; ++i) {
+                if (table.conflicted(i)) {
+                    devices[known.at(KeyOf(a, m_families[f], table.record(i)))].conflict = true;
+                }
             }
         }
     }
@@ -95,18 +118,32 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
         return expect && devices.size() >= *expect;
     };
     for (int round = 0; round < rounds && !enough(); ++round) {
+        // The receivers of the last find end together, and one settling serves every family
+        // and adapter: the finds then leave at once and are heard in one listen.
+        bool stopped = false;
         for (Adapter& adapter : m_adapters) {
-            m_progress("searching " + std::string(Traits(m_family).key) + " devices from " +
-                       adapter.pick.address);
-            const discovery::SendResult sent = adapter.engine->FindDevices(m_family);
-            const bool noted = std::any_of(m_sendFailures.begin(), m_sendFailures.end(),
-                                           [&](const FindSendFailure& f) {
-                                               return f.adapter.address == adapter.pick.address;
-                                           });
-            if (!sent && !noted) {
-                m_sendFailures.push_back({adapter.pick, sent});
+            for (DeviceFamily family : m_families) {
+                stopped = stopped || adapter.engine->IsReceiverRunning(family);
+                adapter.engine->StopReceiver(family, std::chrono::milliseconds(0));
             }
-            adapter.merged = 0;
+        }
+        if (stopped) {
+            std::this_thread::sleep_for(discovery::DiscoveryEngine::kFindStopWait);
+        }
+        std::this_thread::sleep_for(discovery::DiscoveryEngine::kFindSettle);
+        for (Adapter& adapter : m_adapters) {
+            m_progress("searching " + FamiliesText() + " devices from " + adapter.pick.address);
+            for (DeviceFamily family : m_families) {
+                const discovery::SendResult sent = adapter.engine->StartFind(family);
+                const bool noted = std::any_of(m_sendFailures.begin(), m_sendFailures.end(),
+                                               [&](const FindSendFailure& f) {
+                                                   return f.adapter.address == adapter.pick.address;
+                                               });
+                if (!sent && !noted) {
+                    m_sendFailures.push_back({adapter.pick, sent});
+                }
+            }
+            adapter.merged.assign(m_families.size(), 0);
         }
         // Collected while they arrive, so that a find can end as soon as enough answered.
         const auto end = Clock::now() + wait;
@@ -120,8 +157,10 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
         }
         MarkConflicts(devices, known);
         for (Adapter& adapter : m_adapters) {
-            m_lostReplies += adapter.engine->LostReplies(m_family);
-            m_tableOverflowed = m_tableOverflowed || adapter.engine->Table(m_family).overflowed();
+            for (DeviceFamily family : m_families) {
+                m_lostReplies += adapter.engine->LostReplies(family);
+                m_tableOverflowed = m_tableOverflowed || adapter.engine->Table(family).overflowed();
+            }
         }
     }
     return devices;
@@ -129,10 +168,11 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
 
 std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
                                                  std::chrono::milliseconds wait) {
-    const std::size_t keyOffset = Traits(m_family).keyOffset;
+    const std::size_t keyOffset = Traits(m_families.front()).keyOffset;
     std::optional<FoundDevice> found;
     for (FoundDevice& device : Find(wait, 1)) {
-        if (!std::equal(mac.begin(), mac.end(),
+        if (device.family != m_families.front() ||
+            !std::equal(mac.begin(), mac.end(),
                         device.record.begin() + static_cast<long>(keyOffset))) {
             continue;
         }
@@ -149,7 +189,7 @@ discovery::SendResult DeviceSearch::Send(const FoundDevice& device, ByteView dat
     m_acknowledgements->store(0);
     for (Adapter& adapter : m_adapters) {
         if (adapter.pick.address == device.adapter) {
-            return adapter.engine->SendToDevice(m_family, device.origin, datagram);
+            return adapter.engine->SendToDevice(device.family, device.origin, datagram);
         }
     }
     return {discovery::SendResult::Outcome::NotBound};

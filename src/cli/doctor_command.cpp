@@ -2,6 +2,7 @@
 #include "cli/exit_codes.h"
 #include "diagnosis/doctor.h"
 #include "diagnosis/report_text.h"
+#include "protocol/terminal_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,7 +55,10 @@ int RunDoctor(std::ostream& out, std::ostream& err, bool showProgress,
     }
     const Report report = diagnosis::RunDoctor(request);
     if (options.json) {
-        out << JsonOf(report).dump(2) << "\n";
+        // Interface names may be any bytes: not UTF-8, replaced rather than thrown on.
+        out << protocol::EscapeJsonControls(
+                   JsonOf(report).dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
+            << "\n";
     } else {
         out << RenderReport(report);
     }

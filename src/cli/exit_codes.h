@@ -5,7 +5,7 @@ namespace nimbrax::cli {
 // Documented in --help and the README; scripts branch on them.
 enum ExitCode : int {
     kExitOk = 0,
-    kExitFailure = 1,       // the network could not be used (no adapter, socket, bind)
+    kExitFailure = 1,       // the network could not be used, or the output could not be written
     kExitUsage = 2,         // bad options
     kExitNotFound = 3,      // the device did not answer
     kExitWrongPassword = 4, // the password does not match the device's

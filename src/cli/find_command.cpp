@@ -1,3 +1,4 @@
+#include "adapters/adapter_query.h"
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/find_hint.h"
@@ -5,8 +6,23 @@
 #include "protocol/display_format.h"
 
 namespace nimbrax::cli {
+namespace {
 
 using protocol::Traits;
+
+// The addresses of the PC's adapters, as the window lists them: a device using one clashes.
+std::vector<protocol::Ipv4Address> PcAddresses() {
+    std::vector<protocol::Ipv4Address> addresses;
+    for (const auto& adapter : adapters::SystemAdapterQuery().ListAdapters().value_or(
+             std::vector<adapters::AdapterEntry>{})) {
+        if (const auto address = protocol::ParseIpv4(adapter.address)) {
+            addresses.push_back(*address);
+        }
+    }
+    return addresses;
+}
+
+} // namespace
 
 int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t> expect,
             OutputFormat format) {
@@ -21,7 +37,7 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
     // A find that did not leave heard nothing: that is no "no devices answered".
     const bool unsent = ReportSendFailures(context, search);
     if (!devices.empty() || !unsent || format != OutputFormat::Table) {
-        context.out << RenderDevices(devices, format);
+        context.out << RenderDevices(devices, format, PcAddresses());
     }
     for (const FoundDevice& device : devices) {
         if (device.conflict) {
@@ -32,7 +48,9 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
         }
     }
     if (search.tableOverflowed()) {
-        context.err << "warning: more " << Traits(context.family).key
+        context.err << "warning: more "
+                    << (context.allFamilies ? std::string("of a family's")
+                                            : std::string(Traits(context.family).key))
                     << " devices answered than a find can hold (" << discovery::kMaxDevicesPerFamily
                     << " per adapter); those beyond are not listed\n";
     }

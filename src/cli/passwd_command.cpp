@@ -2,7 +2,8 @@
 #include "cli/exit_codes.h"
 #include "cli/secret_input.h"
 #include "cli/write_steps.h"
-#include "protocol/ub334_protocol.h"
+#include "protocol/device_settings.h"
+#include "protocol/display_format.h"
 
 namespace nimbrax::cli {
 
@@ -45,12 +46,12 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
         context.err << "error: " << error->message << "\n";
         return kExitUsage;
     }
-    const std::vector<AskedField> asked = {{"password", "--new", std::get<std::string>(fresh)}};
+    const std::string& newText = std::get<std::string>(fresh);
+    const std::vector<AskedField> asked = {{"password", "--new", FieldText(newText)}};
     if (const auto problem = FitProblem(context.family, Message::PassCommand, asked.front())) {
         context.err << "error: " << *problem << "; nothing was sent\n";
         return kExitRefused;
     }
-    const std::string& newText = std::get<std::string>(fresh);
     auto found = OpenAndFind(context, std::get<std::vector<AdapterPick>>(picked), write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
@@ -60,20 +61,17 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
         context.err << "error: the current password does not match; nothing was sent\n";
         return kExitWrongPassword;
     }
-    std::optional<std::vector<Byte>> command;
-    if (context.family == DeviceFamily::UB) {
-        if (const auto built = BuildUbPassCommand(write.mac, newText)) {
-            command.emplace(built.packet->begin(), built.packet->end());
-        }
-    } else if (const auto built = BuildUb334PassCommand(write.mac, newText)) {
-        command.emplace(built.packet->begin(), built.packet->end());
-    }
+    DeviceSettings change(context.family);
+    change.put("mac", FormatMacUpper(write.mac));
+    change.put("password", FieldText(newText));
+    const Encoded command = EncodeMessage(change, Message::PassCommand);
     if (!command) {
         context.err << "error: the new password holds a character the device code page cannot "
                        "represent; nothing was sent\n";
         return kExitRefused;
     }
-    return SendAndVerify(context, search, write, device, *command, asked, "the new password");
+    return SendAndVerify(context, search, write, device, *command.bytes, asked, "the new password",
+                         "passwd");
 }
 
 } // namespace nimbrax::cli

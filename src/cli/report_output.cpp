@@ -1,5 +1,6 @@
 #include "cli/report_output.h"
 
+#include "protocol/message_fields.h"
 #include "protocol/terminal_text.h"
 #include "protocol/text_conversion.h"
 
@@ -15,10 +16,21 @@ using protocol::ReportedDevice;
 using protocol::ReportField;
 using protocol::ReportFields;
 
-// Columns a person reads at a glance; every field is in the CSV and JSON outputs.
-const std::vector<std::string> kTableColumns = {
-    "mac",          "ip",        "netmask", "gateway",    "dhcp",   "name",   "mode",
-    "relayAddress", "relayPort", "group",   "deviceType", "wifiIp", "adapter"};
+// Columns a person reads at a glance: the family, the fields the table lists, then the adapter. Every
+// field is in the CSV and JSON outputs.
+const std::vector<std::string>& TableColumns() {
+    static const std::vector<std::string> columns = [] {
+        std::vector<std::string> keys = {"family"};
+        for (std::string_view key : protocol::EveryKey()) {
+            if (protocol::AnyRow(key, [](const protocol::FieldRow& row) { return row.listed; })) {
+                keys.emplace_back(key);
+            }
+        }
+        keys.emplace_back("adapter");
+        return keys;
+    }();
+    return columns;
+}
 
 std::string Value(const std::vector<ReportField>& fields, const std::string& key) {
     const auto found = std::find_if(fields.begin(), fields.end(),
@@ -52,7 +64,7 @@ std::string RenderTable(const std::vector<ReportedDevice>& devices,
     std::vector<std::string> columns = {"no"};
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> present;
-    for (const std::string& key : kTableColumns) {
+    for (const std::string& key : TableColumns()) {
         const bool used = std::any_of(devices.begin(), devices.end(), [&](const ReportedDevice& d) {
             const auto fields = ReportFields(d);
             return std::any_of(fields.begin(), fields.end(),
@@ -128,14 +140,15 @@ std::size_t DisplayWidth(std::string_view text) {
     return width;
 }
 
-std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format) {
+std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format,
+                          const std::vector<protocol::Ipv4Address>& pcAddresses) {
     const std::vector<ReportedDevice> reported = Reported(devices);
-    const std::vector<bool> conflicts = protocol::AddressConflicts(reported);
+    const std::vector<bool> conflicts = protocol::AddressConflicts(reported, pcAddresses);
     switch (format) {
     case OutputFormat::Json:
         return RenderJson(reported, conflicts);
     case OutputFormat::Csv:
-        return protocol::DevicesCsv(reported);
+        return protocol::DevicesCsv(reported, pcAddresses);
     case OutputFormat::Table:
         break;
     }

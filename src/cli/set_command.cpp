@@ -66,7 +66,7 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         return kExitRefused;
     }
     return SendAndVerify(context, search, write, device, std::get<std::vector<Byte>>(plan),
-                         AskedFields(settings), SecretsOf(context.family));
+                         AskedFields(settings), SecretsOf(context.family), "set");
 }
 
 } // namespace nimbrax::cli

@@ -4,9 +4,9 @@
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -14,23 +14,18 @@
 // command to send, under the same input rules as the window.
 namespace nimbrax::cli {
 
-// The settings given on the command line, their syntax already checked.
+// The settings given on the command line, their syntax already checked, in the order of the
+// field table's rows.
 struct SetOptions {
-    std::optional<protocol::Ipv4Address> ip, netmask, gateway;
-    std::optional<bool> dhcp;
-    std::optional<std::string> name, relayAddress;
-    std::optional<std::uint16_t> port;
-    std::optional<protocol::Byte> mode;
-    std::optional<protocol::Byte> group;
-    std::optional<bool> apEnabled;
-    std::optional<protocol::Byte> apAuth;
-    std::optional<std::string> apSsid, apPassword;
-    std::optional<bool> staEnabled;
-    std::optional<protocol::Byte> staAuth;
-    std::optional<std::string> staSsid, staPassword;
-    std::optional<protocol::Ipv4Address> wifiIp, wifiNetmask, wifiGateway;
-    std::optional<bool> wifiDhcp;
+    std::vector<AskedField> asked;
+
+    // Takes the text given for a setting option ("ip", "ap-password"…): what is wrong with it
+    // (a usage error, exit 2) when it is no value of its field at all.
+    std::optional<std::string> give(std::string_view option, std::string_view text);
 };
+
+// The field table's rows that have a setting option, each option once, in the rows' order.
+std::vector<const protocol::FieldRow*> SettingOptionRows();
 
 // The options given, as the fields they ask for, in the order their differences are reported.
 std::vector<AskedField> AskedFields(const SetOptions& options);

@@ -4,6 +4,7 @@
 #include "cli/command_context.h"
 #include "cli/commands.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +30,12 @@ std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
 std::string ReportedPassword(const FoundDevice& device);
 
 // Prints the command for a dry run (with a note on stderr when it carries `secrets`, the
-// passwords it holds in the clear), or sends it and, unless told not to, checks the device
-// afterwards: it must report every `asked` value, and only one host may answer for its MAC.
-// Returns the exit code.
+// passwords it holds in the clear), or journals it as a write of `commandName`, sends it and,
+// unless told not to, checks the device afterwards: it must report every `asked` value, and
+// only one host may answer for its MAC. The result is journaled too. Returns the exit code.
 int SendAndVerify(const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
                   const FoundDevice& device, const std::vector<protocol::Byte>& command,
-                  const std::vector<AskedField>& asked, std::string_view secrets);
+                  const std::vector<AskedField>& asked, std::string_view secrets,
+                  const std::string& commandName);
 
 } // namespace nimbrax::cli

@@ -13,6 +13,7 @@ struct CommandOutcome {
     bool find = false;                                 // every device answers with its reply
     std::optional<std::vector<protocol::Byte>> answer; // an acknowledgement to send
     std::string log;                                   // what happened, for the log; may be empty
+    SimulatedDevice* taken = nullptr; // the device that took a set or password command
 };
 
 // Set and password commands change the device whose MAC they name; a UB, UB3 or UB Quin set

@@ -2,9 +2,9 @@
 
 #include "devsim/reply_fields.h"
 #include "protocol/display_format.h"
-#include "protocol/server_protocol.h"
+#include "protocol/message_fields.h"
+#include "protocol/message_layout.h"
 #include "protocol/ub334_protocol.h"
-#include "protocol/ub_protocol.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -61,7 +61,9 @@ json DefaultFields(DeviceFamily family, std::size_t index) {
         break;
     case DeviceFamily::UBQuin:
         fields["name"] = Numbered("sim-quin-", index);
-        fields["group"] = index % 101;
+        // Every group the row takes, in turn.
+        fields["group"] =
+            index % static_cast<std::size_t>(protocol::FindRow(family, "group")->max + 1);
         fields["deviceType"] = "SIM-QUIN";
         break;
     case DeviceFamily::Server:
@@ -82,18 +84,6 @@ json DefaultFields(DeviceFamily family, std::size_t index) {
     return fields;
 }
 
-// The reply's framing: what no field of the table sets.
-std::vector<Byte> EmptyReply(DeviceFamily family) {
-    std::vector<Byte> reply(protocol::Traits(family).receiveLength, 0);
-    if (family == DeviceFamily::Server) {
-        reply[0] = protocol::server_layout::kStx;
-        reply[protocol::server_layout::kLetter] = 'G';
-    } else {
-        protocol::WriteBytes(reply, protocol::ub_layout::kTag, std::string_view("find"));
-    }
-    return reply;
-}
-
 } // namespace
 
 protocol::MacAddress DefaultMac(DeviceFamily family, std::size_t index) {
@@ -105,7 +95,8 @@ std::string DefaultPassword(std::size_t index) {
 }
 
 SimulatedDevice MakeDefaultDevice(DeviceFamily family, std::size_t index) {
-    std::vector<Byte> reply = EmptyReply(family);
+    // The reply's framing: what no field of the table sets.
+    std::vector<Byte> reply = protocol::Framing(family, protocol::Message::FindReply);
     const json fields = DefaultFields(family, index);
     for (const auto& entry : fields.items()) {
         const auto* field = protocol::FindField(family, protocol::Message::FindReply, entry.key());

@@ -1,39 +1,26 @@
 #include "devsim/forged_devices.h"
 
 #include "devsim/device_defaults.h"
-#include "protocol/server_protocol.h"
-#include "protocol/ub_protocol.h"
+#include "protocol/device_settings.h"
+#include "protocol/message_fields.h"
+#include "protocol/message_layout.h"
 
 #include <algorithm>
 
 namespace nimbrax::devsim {
 
-using protocol::Byte;
 using protocol::ByteView;
 using protocol::DeviceFamily;
-
-namespace {
-
-bool IsServerSet(ByteView datagram) {
-    namespace layout = protocol::server_layout;
-    return datagram.size() == layout::kRecordSize && datagram[0] == layout::kStx &&
-           (datagram[layout::kLetter] == 'S' || datagram[layout::kLetter] == 'D') &&
-           datagram[layout::kSetEtx] == layout::kEtx;
-}
-
-} // namespace
+using protocol::Message;
 
 void ForgeCommandedDevice(DeviceFamily family, ByteView datagram,
                           std::vector<SimulatedDevice>& devices) {
-    const bool server = family == DeviceFamily::Server;
-    const bool set = server ? IsServerSet(datagram)
-                            : datagram.size() == protocol::Traits(family).commandLength &&
-                                  protocol::TagIs(datagram, "SETT");
-    const bool pass = !server && datagram.size() == protocol::Traits(family).commandLength &&
-                      protocol::TagIs(datagram, "PASS");
-    if (!set && !pass) {
+    const bool set = protocol::Matches(family, Message::SetCommand, datagram);
+    if (!set && !protocol::Matches(family, Message::PassCommand, datagram)) {
         return;
     }
+    const protocol::DeviceSettings sent =
+        protocol::ReadMessage(family, set ? Message::SetCommand : Message::PassCommand, datagram);
     // Commands name the device at the offset its replies hold the MAC.
     const std::size_t offset = protocol::Traits(family).keyOffset;
     const ByteView mac = datagram.subspan(offset, 6);
@@ -46,10 +33,11 @@ void ForgeCommandedDevice(DeviceFamily family, ByteView datagram,
         devices.push_back(std::move(made));
         device = devices.end() - 1;
     }
-    if (set && !server) {
-        namespace ub = protocol::ub_layout;
-        protocol::WriteBytes(device->reply, ub::kPassword,
-                             protocol::FieldBytes(datagram, ub::kPassword));
+    // The password a set command echoes becomes the forged device's, so it takes the command.
+    const protocol::SettingValue* echoed = set ? sent.find("password") : nullptr;
+    if (echoed) {
+        const protocol::FieldRow& password = *protocol::FindRow(family, "password");
+        protocol::WriteSetting(device->reply, password, password.reply, *echoed);
     }
 }
 

@@ -11,7 +11,8 @@ namespace nimbrax::devsim {
 struct SimulatedDevice {
     protocol::DeviceFamily family;
     std::vector<protocol::Byte> reply;
-    bool raw = false; // bytes from a records file sent as they are; takes no commands
+    bool raw = false;   // bytes from a records file sent as they are; takes no commands
+    bool quiet = false; // answers no find any more (gone quiet after a command)
 };
 
 } // namespace nimbrax::devsim

@@ -2,7 +2,7 @@
 
 #include "devsim/device_commands.h"
 #include "devsim/forged_devices.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "platform/udp_socket.h"
 #include "protocol/display_format.h"
 
@@ -233,9 +233,12 @@ private:
         if (!outcome.log.empty()) {
             m_out << outcome.log << std::endl;
         }
+        if (outcome.taken != nullptr && m_options.quietAfterCommand) {
+            outcome.taken->quiet = true;
+        }
         if (outcome.find) {
             for (const SimulatedDevice& device : m_devices) {
-                if (device.family == entry.family) {
+                if (device.family == entry.family && !device.quiet) {
                     Schedule(socketIndex, device.reply, received.sender);
                 }
             }

@@ -54,6 +54,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     app.add_option("--seed", options.seed, "seed of the jitter")->capture_default_str();
     app.add_flag("--ack-only", options.ackOnly,
                  "acknowledge set and password commands but never apply them");
+    app.add_flag("--quiet-after-command", options.quietAfterCommand,
+                 "a device that takes a set or password command answers no find afterwards, as "
+                 "one that does not come back from its restart");
     app.add_flag("--forge", options.forge,
                  "simulate no devices: after a set or password command for a MAC, answer finds "
                  "for that MAC claiming what the command carried, as a hostile host would");

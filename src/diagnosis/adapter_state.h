@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 
 #include <optional>
 #include <string>

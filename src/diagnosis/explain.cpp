@@ -2,7 +2,7 @@
 
 #include "diagnosis/adapter_checks.h"
 #include "diagnosis/firewall_check.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 
 #include <algorithm>
 #include <array>

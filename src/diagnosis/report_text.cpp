@@ -1,6 +1,7 @@
 #include "diagnosis/report_text.h"
 
 #include "diagnosis/explain.h"
+#include "protocol/terminal_text.h"
 
 #include <algorithm>
 #include <string_view>
@@ -38,6 +39,13 @@ std::vector<std::string> AdaptersInOrder(const Report& report) {
     return adapters;
 }
 
+// Findings quote interface names and what the system reported: never raw on a terminal, nor in
+// the window's report. Their commands quote names for the shell already (ShellWord), escapes
+// included, and must stay as they are to be copied.
+std::string Shown(std::string_view text) {
+    return protocol::EscapeControlsOnly(text);
+}
+
 std::string Count(std::size_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
@@ -47,18 +55,20 @@ std::string Count(std::size_t count, const char* what) {
 std::string RenderReport(const Report& report) {
     std::string text;
     for (const std::string& adapter : AdaptersInOrder(report)) {
-        text += (adapter.empty() ? std::string("every adapter") : "adapter " + adapter) + "\n";
+        text +=
+            (adapter.empty() ? std::string("every adapter") : "adapter " + Shown(adapter)) + "\n";
         for (const Finding& finding : report.findings) {
             if (finding.adapter != adapter) {
                 continue;
             }
-            text += "  " + Padded(SeverityName(finding.severity), 9) + finding.summary + "\n";
+            text +=
+                "  " + Padded(SeverityName(finding.severity), 9) + Shown(finding.summary) + "\n";
             for (const std::string& line : finding.evidence) {
-                text += std::string(kIndent) + line + "\n";
+                text += std::string(kIndent) + Shown(line) + "\n";
             }
             for (const Fix& fix : finding.fixes) {
                 text += std::string(kIndent) + (fix.permanent ? "fix, lasting: " : "fix: ") +
-                        fix.command + "\n";
+                        Shown(fix.command) + "\n";
             }
         }
     }
@@ -76,13 +86,14 @@ std::string RenderReport(const Report& report) {
 std::string RenderReportKo(const Report& report) {
     std::string text;
     for (const Finding& finding : report.findings) {
-        text += "[" + std::string(SeverityKo(finding.severity)) + "] " + finding.summaryKo + "\n";
+        text += "[" + std::string(SeverityKo(finding.severity)) + "] " + Shown(finding.summaryKo) +
+                "\n";
         for (const std::string& line : finding.evidence) {
-            text += "    " + line + "\n";
+            text += "    " + Shown(line) + "\n";
         }
         for (const Fix& fix : finding.fixes) {
-            text +=
-                std::string(fix.permanent ? "    명령(영구): " : "    명령: ") + fix.command + "\n";
+            text += std::string(fix.permanent ? "    명령(영구): " : "    명령: ") +
+                    Shown(fix.command) + "\n";
         }
     }
     return text;
@@ -90,7 +101,7 @@ std::string RenderReportKo(const Report& report) {
 
 std::string StatusLineKo(const Report& report) {
     if (const Finding* cause = MostLikelyCause(report)) {
-        return cause->summaryKo;
+        return Shown(cause->summaryKo);
     }
     return "응답한 장치가 없습니다 — 이 PC에서는 원인을 찾지 못했습니다. 장치의 전원, 케이블, "
            "장치 종류를 확인하세요";
@@ -102,9 +113,9 @@ std::vector<std::string> HintLines(const Report& report) {
         return {"hint: no device answered, and nothing on this PC stands in the way; check the "
                 "devices' power, cabling and family (full report: nimbrax-cli doctor)"};
     }
-    std::vector<std::string> lines{"hint: " + cause->summary};
+    std::vector<std::string> lines{"hint: " + Shown(cause->summary)};
     lines.push_back(cause->fixes.empty() ? "hint: full report: nimbrax-cli doctor"
-                                         : "hint: fix: " + cause->fixes.front().command +
+                                         : "hint: fix: " + Shown(cause->fixes.front().command) +
                                                "   (full report: nimbrax-cli doctor)");
     return lines;
 }

@@ -8,7 +8,8 @@
 namespace nimbrax::diagnosis {
 
 // The doctor's report in English: the findings of each adapter with their evidence and fixes,
-// then a closing line.
+// then a closing line. In every text here, control characters of interface names and of what
+// the system reported are escaped (EscapeControlsOnly); fix commands quote them for the shell.
 std::string RenderReport(const Report& report);
 
 // The whole report in Korean, for the window's tooltip or details dialog.

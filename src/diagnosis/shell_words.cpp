@@ -1,5 +1,7 @@
 #include "diagnosis/shell_words.h"
 
+#include "protocol/terminal_text.h"
+
 #include <algorithm>
 
 namespace nimbrax::diagnosis {
@@ -11,6 +13,15 @@ std::string ShellWord(std::string_view word) {
     });
     if (plain) {
         return std::string(word);
+    }
+    // Control characters would drive the terminal the command is shown on: bash's $'...' holds
+    // them as escapes that the shell turns back into the same bytes.
+    if (protocol::HoldsControls(word)) {
+        std::string quoted = "$'";
+        for (char c : protocol::EscapeControls(word)) {
+            quoted += c == '\'' ? std::string("\\'") : std::string(1, c);
+        }
+        return quoted + "'";
     }
     std::string quoted = "'";
     for (char c : word) {

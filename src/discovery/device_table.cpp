@@ -67,6 +67,13 @@ bool DeviceTable::conflicted(std::size_t index) const {
                                   std::memory_order_acquire);
 }
 
+std::optional<ReplyOrigin> DeviceTable::otherOrigin(std::size_t index) const {
+    if (!conflicted(index)) {
+        return std::nullopt;
+    }
+    return m_chunks[index / kChunkSlots].otherOrigins[index % kChunkSlots];
+}
+
 std::span<Byte> DeviceTable::mutableRecord(std::size_t index) {
     if (index >= count()) {
         return {};
@@ -85,11 +92,16 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
     const std::uint64_t key = KeyOf(reply.subspan(m_keyOffset, kKeySize));
     if (const auto known = m_keys.find(key); known != m_keys.end()) {
         const auto [slot, fingerprint] = known->second;
-        if (ReplyFingerprint(reply) != fingerprint) {
-            m_chunks[slot / kChunkSlots].conflicts[slot % kChunkSlots].store(
-                true, std::memory_order_release);
+        Chunk& chunk = m_chunks[slot / kChunkSlots];
+        std::atomic<bool>& conflict = chunk.conflicts[slot % kChunkSlots];
+        // Only this thread raises the flag, so a relaxed load sees its own latest value.
+        if (ReplyFingerprint(reply) == fingerprint || conflict.load(std::memory_order_relaxed)) {
+            return StoreOutcome::Duplicate;
         }
-        return StoreOutcome::Duplicate;
+        chunk.otherOrigins[slot % kChunkSlots] = origin;
+        conflict.store(true, std::memory_order_release);
+        m_conflictCount.fetch_add(1, std::memory_order_release);
+        return StoreOutcome::Conflicted;
     }
     // Only this thread raises the count, so a relaxed load sees its own latest value.
     const std::size_t stored = m_count.load(std::memory_order_relaxed);
@@ -103,7 +115,8 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
         chunk.records.reset(new (std::nothrow) Byte[kChunkSlots * m_recordSize]);
         chunk.origins.reset(new (std::nothrow) ReplyOrigin[kChunkSlots]);
         chunk.conflicts.reset(new (std::nothrow) std::atomic<bool>[kChunkSlots]);
-        if (!chunk.records || !chunk.origins || !chunk.conflicts) {
+        chunk.otherOrigins.reset(new (std::nothrow) ReplyOrigin[kChunkSlots]);
+        if (!chunk.records || !chunk.origins || !chunk.conflicts || !chunk.otherOrigins) {
             chunk = {};
             m_overflowed.store(true, std::memory_order_release);
             return StoreOutcome::Full;
@@ -128,6 +141,7 @@ void DeviceTable::Clear() {
         const std::size_t slots = std::min(kChunkSlots, stored - first);
         std::fill_n(chunk.records.get(), slots * m_recordSize, Byte{0});
         std::fill_n(chunk.origins.get(), slots, ReplyOrigin{});
+        std::fill_n(chunk.otherOrigins.get(), slots, ReplyOrigin{});
         for (std::size_t i = 0; i < slots; ++i) {
             chunk.conflicts[i].store(false, std::memory_order_relaxed);
         }
@@ -135,6 +149,7 @@ void DeviceTable::Clear() {
     m_keys.clear();
     m_rewritable.clear();
     m_overflowed.store(false, std::memory_order_release);
+    m_conflictCount.store(0, std::memory_order_release);
     m_contents = NextContents();
     m_count.store(0, std::memory_order_release);
 }

@@ -26,8 +26,9 @@ struct ReplyOrigin {
     platform::Endpoint sender;     // the device's address and port
 };
 
-// Rejected: the reply is not of the table's record size.
-enum class StoreOutcome { Stored, Duplicate, Full, Rejected };
+// Conflicted: a reply for a stored MAC that differs from the stored one, the first such for that
+// MAC (later ones are Duplicate). Rejected: the reply is not of the table's record size.
+enum class StoreOutcome { Stored, Duplicate, Conflicted, Full, Rejected };
 
 // The find replies of one family, byte for byte, in order of arrival, one per MAC key, each
 // with its origin. One receiver thread stores; readers on other threads see a slot only once
@@ -58,6 +59,10 @@ public:
     // Another reply with the key of slot index came and differed from the stored one: more
     // than one host answers for that MAC. False when index is not below count().
     bool conflicted(std::size_t index) const;
+    // Where the first differing reply for slot index came in; nothing unless conflicted(index).
+    std::optional<ReplyOrigin> otherOrigin(std::size_t index) const;
+    // How many slots are conflicted: a list made earlier can tell when to look again.
+    std::size_t conflictCount() const { return m_conflictCount.load(std::memory_order_acquire); }
     // For the owner thread's rewrite of an erased text field in a stored record. Empty when
     // index is not below count(). The slot is noted in rewritable().
     std::span<protocol::Byte> mutableRecord(std::size_t index);
@@ -76,6 +81,7 @@ private:
         std::unique_ptr<protocol::Byte[]> records;
         std::unique_ptr<ReplyOrigin[]> origins;
         std::unique_ptr<std::atomic<bool>[]> conflicts;
+        std::unique_ptr<ReplyOrigin[]> otherOrigins; // written before the conflict flag is raised
     };
 
     protocol::Byte* Slot(std::size_t index) const;
@@ -88,6 +94,7 @@ private:
     std::vector<Chunk> m_chunks;
     std::atomic<std::size_t> m_count{0};
     std::atomic<bool> m_overflowed{false};
+    std::atomic<std::size_t> m_conflictCount{0};
     struct Seen {
         std::size_t slot;
         std::uint64_t fingerprint; // of the reply as it came, whatever mutableRecord rewrites

@@ -2,10 +2,11 @@
 
 #include "discovery/bind_address.h"
 #include "discovery/engine_lines.h"
-#include "platform/adapter_query.h"
 #include "platform/debug_output.h"
+#include "platform/network_interfaces.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
+#include "protocol/terminal_text.h"
 
 #include <cerrno>
 #include <net/if.h>
@@ -84,7 +85,8 @@ void DiscoveryEngine::BindFamilySockets(std::string_view adapterText,
             usable && BindFamily(State(family), Traits(family).port, interfaceIndex, *address);
         if (family == DeviceFamily::Server) {
             std::string line(bound ? engine_lines::kBindSuccess : engine_lines::kBindError);
-            line += adapterText;
+            // The adapter text may come from a profile file someone edited.
+            line += protocol::EscapeControls(adapterText);
             platform::WriteDebugLine(line);
         }
     }
@@ -240,7 +242,8 @@ std::optional<SendResult> DiscoveryEngine::FollowAdapterInterface(DeviceFamily f
     }
     const platform::SendVia old = *state.via;
     const std::string name = state.interfaceName;
-    const std::string adapter = protocol::FormatIpv4(old.source) + " " + name;
+    const std::string adapter =
+        protocol::FormatIpv4(old.source) + " " + protocol::EscapeControls(name);
     const std::optional<unsigned> now = platform::InterfaceIndexOf(old.source, name);
     if (!now) {
         platform::WriteDebugLine(std::string(engine_lines::kAdapterGone) + adapter);

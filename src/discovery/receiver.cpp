@@ -97,7 +97,8 @@ void Receiver::StoreReply(protocol::ByteView reply, const ReplyOrigin& origin) {
         platform::WriteDebugLine(std::string(LinesOf(m_family).tableFull) +
                                  std::to_string(m_table.count()));
     }
-    // A device the full table cannot hold is announced too: the owner may say so.
+    // A device the full table cannot hold is announced too: the owner may say so. So is a second
+    // host answering for a stored MAC.
     m_notify(m_family, kFindReplyArrived);
 }
 

@@ -6,7 +6,8 @@
 
 namespace nimbrax::discovery {
 
-// SipHash-2-4 of the bytes under the 128-bit key k0, k1 (each read little-endian).
+// SipHash-2-4 of the bytes under the 128-bit key k0, k1 (each read little-endian), as
+// libsodium's crypto_shorthash computes it.
 std::uint64_t SipHash24(protocol::ByteView bytes, std::uint64_t k0, std::uint64_t k1);
 
 // A keyed hash of a reply under a key drawn at random once per process: a host on the LAN

@@ -1,6 +1,6 @@
 #include "editor/addressing_boxes.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
 

@@ -1,8 +1,8 @@
 #include "editor/after_write.h"
 
 #include "discovery/discovery_engine.h"
-#include "editor/control_ids.h"
 #include "editor/unencodable_text.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
 #include "resources/input_messages.h"
 #include "ui/message_boxes.h"

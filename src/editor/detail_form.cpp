@@ -1,6 +1,6 @@
 #include "editor/detail_form.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "platform/debug_output.h"
 #include "protocol/ub334_protocol.h"
 #include "resources/debug_lines.h"

@@ -1,8 +1,8 @@
 #include "editor/device_list_fill.h"
 
 #include "discovery/device_table.h"
-#include "editor/control_ids.h"
 #include "editor/list_rows.h"
+#include "editor/window_controls.h"
 #include "protocol/display_format.h"
 #include "ui/device_list_view.h"
 #include "ui/resource_text.h"
@@ -25,6 +25,35 @@ QStringList RowTexts(protocol::DeviceFamily family, const discovery::DeviceTable
         row << AdapterText(table.origin(index));
     }
     return row;
+}
+
+// "<the host's address> (어댑터 <the PC's address it answered on>)".
+QString HostText(const discovery::ReplyOrigin& origin) {
+    const QString host = ui::FromUtf8(protocol::FormatIpv4(origin.sender.address));
+    const QString adapter = AdapterText(origin);
+    return adapter.isEmpty() ? host : QStringLiteral("%1 (어댑터 %2)").arg(host, adapter);
+}
+
+// Rows whose MAC more than one host answers for say so, with where the answers came from.
+void MarkSeveralHosts(ui::DeviceListView& list, const discovery::DeviceTable& table) {
+    const std::size_t conflicts = table.conflictCount();
+    if (conflicts == list.conflictsShown()) {
+        return;
+    }
+    const auto listed = static_cast<std::size_t>(list.rowCount());
+    std::size_t shown = 0;
+    for (std::size_t index = 0; index < listed && shown < conflicts; ++index) {
+        if (const auto other = table.otherOrigin(index)) {
+            list.setSeveralHosts(static_cast<int>(index),
+                                 {HostText(table.origin(index).value_or(discovery::ReplyOrigin{})),
+                                  HostText(*other)});
+            ++shown;
+        }
+    }
+    // A conflicted slot not listed yet is marked once it is.
+    if (shown == conflicts) {
+        list.noteConflictsShown(conflicts);
+    }
 }
 
 std::vector<QStringList> RowsOf(protocol::DeviceFamily family, const discovery::DeviceTable& table,
@@ -57,6 +86,7 @@ bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
     if (list->rowsSource() != table.contents() || listed > count) {
         const std::size_t end = std::min(count, kRowsPerFill);
         list->setRows(RowsOf(family, table, 0, end), table.contents());
+        MarkSeveralHosts(*list, table);
         return end == count;
     }
     for (std::size_t index : table.rewritable()) {
@@ -66,6 +96,7 @@ bool FillDeviceList(ui::TemplateDialog& window, protocol::DeviceFamily family,
     }
     const std::size_t end = std::min(count, listed + kRowsPerFill);
     list->appendRows(RowsOf(family, table, listed, end));
+    MarkSeveralHosts(*list, table);
     return end == count;
 }
 

@@ -1,10 +1,10 @@
 #include "editor/family_selection.h"
 
-#include "editor/control_ids.h"
 #include "editor/detail_form.h"
 #include "editor/family_radios.h"
 #include "editor/list_columns.h"
 #include "editor/mode_states.h"
+#include "editor/window_controls.h"
 #include "resources/dialog_templates.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"

@@ -1,6 +1,6 @@
 #include "editor/form_fields.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "protocol/display_format.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"

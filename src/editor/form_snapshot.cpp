@@ -1,6 +1,6 @@
 #include "editor/form_snapshot.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
 

@@ -1,6 +1,6 @@
 #include "editor/io_form_checks.h"
 
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "protocol/build_result.h"
 #include "protocol/input_rules.h"
 #include "protocol/text_conversion.h"

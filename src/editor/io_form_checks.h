@@ -23,8 +23,8 @@ struct IoFormTexts {
 };
 
 // Checks the form in this order and shows the first failure: name (114), relay address (115;
-// an edited one longer than 24 characters; neither dotted IPv4 nor a host name), port (116;
-// not a number from 1 to 65535: 117), MAC text (118; not 17 characters: 119). Disabled or
+// an edited one longer than its limit; neither dotted IPv4 nor a host name), port (116;
+// not a port number: 117), MAC text (118; not 17 characters: 119). Disabled or
 // hidden boxes are checked all the same. A box still showing what the fill put there
 // (`filled`) keeps the device's bytes.
 std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBoxes& messageBoxes,

@@ -1,65 +1,80 @@
 #include "editor/io_set_command.h"
 
-#include "editor/control_ids.h"
 #include "editor/mode_states.h"
+#include "editor/window_controls.h"
+#include "protocol/device_settings.h"
+#include "protocol/display_format.h"
+#include "protocol/message_fields.h"
 #include "protocol/parse_helpers.h"
-#include "protocol/ub334_protocol.h"
 #include "ui/ip_address_edit.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <array>
 
 namespace nimbrax::editor {
 namespace {
 
-bool Ticked(const ui::TemplateDialog& window, int id) {
-    return window.button(id)->isChecked();
-}
+using protocol::SettingValue;
 
-protocol::UbSettings ReadUbSettings(const ui::TemplateDialog& window, const IoDevice& device,
-                                    const IoFormTexts& texts) {
-    protocol::UbSettings settings;
-    settings.mac = device.mac;
-    settings.ip = window.ipAddress(ids::kIpAddress)->address();
-    settings.netmask = window.ipAddress(ids::kSubnetMask)->address();
-    settings.gateway = window.ipAddress(ids::kGateway)->address();
-    settings.dhcp = Ticked(window, ids::kDhcp);
-    for (std::size_t i = 0; i < settings.newMac.size(); ++i) {
-        settings.newMac[i] = protocol::MacTextByte(texts.macText, static_cast<int>(i));
+enum class Control { Address, Check, Choice, Text };
+
+// The controls that show a field's value as the save sends it, by the field's key; a field the
+// family lacks is left out. The texts the save checks, the mode radios and what is echoed are
+// read below.
+struct Binding {
+    std::string_view key;
+    int id;
+    Control control;
+};
+
+constexpr std::array<Binding, 17> kBindings{{
+    {"ip", ids::kIpAddress, Control::Address},
+    {"netmask", ids::kSubnetMask, Control::Address},
+    {"gateway", ids::kGateway, Control::Address},
+    {"dhcp", ids::kDhcp, Control::Check},
+    {"group", ids::kGroup, Control::Choice}, // sent whether the list is shown or not
+    {"apEnabled", ids::kApEnabled, Control::Check},
+    {"apAuth", ids::kApAuth, Control::Choice},
+    {"apSsid", ids::kApSsid, Control::Text},
+    {"apPassword", ids::kApPassword, Control::Text},
+    {"staEnabled", ids::kStaEnabled, Control::Check},
+    {"staAuth", ids::kStaAuth, Control::Choice},
+    {"staSsid", ids::kStaSsid, Control::Text},
+    {"staPassword", ids::kStaPassword, Control::Text},
+    {"wifiIp", ids::kWifiIp, Control::Address},
+    {"wifiNetmask", ids::kWifiSubnetMask, Control::Address},
+    {"wifiGateway", ids::kWifiGateway, Control::Address},
+    {"wifiDhcp", ids::kWifiDhcp, Control::Check},
+}};
+
+// What the control holds; nothing for a list with no item chosen (sent as nothing chosen).
+std::optional<SettingValue> ValueOf(const ui::TemplateDialog& window, const Binding& binding,
+                                    const ReportedTexts& filled) {
+    switch (binding.control) {
+    case Control::Address:
+        return protocol::FormatIpv4(window.ipAddress(binding.id)->address());
+    case Control::Check:
+        return std::int64_t{window.button(binding.id)->isChecked() ? 1 : 0};
+    case Control::Choice: {
+        // The item index is the field value.
+        const int index = window.comboBox(binding.id)->currentIndex();
+        return index < 0 ? std::nullopt : std::optional<SettingValue>(std::int64_t{index});
     }
-    settings.relayAddress = texts.relayAddress;
-    settings.mode = static_cast<protocol::Byte>(CheckedMode(window));
-    settings.relayPort = texts.relayPort;
-    settings.name = texts.name;
-    settings.password = device.passwordBytes;
-    return settings;
+    case Control::Text:
+        break;
+    }
+    return filled.TextOf(window, binding.id);
 }
 
-// The item index is the field value; no item chosen is sent as 0xFF.
-std::optional<protocol::Byte> ChosenItem(const ui::TemplateDialog& window, int comboId) {
-    const int index = window.comboBox(comboId)->currentIndex();
-    return index < 0 ? std::nullopt : std::optional(static_cast<protocol::Byte>(index));
-}
-
-protocol::WifiSettings ReadWifiSettings(const ui::TemplateDialog& window,
-                                        const protocol::MacAddress& wifiMac,
-                                        const ReportedTexts& filled) {
-    protocol::WifiSettings wifi;
-    wifi.apEnabled = Ticked(window, ids::kApEnabled);
-    wifi.apAuth = ChosenItem(window, ids::kApAuth);
-    wifi.apSsid = filled.TextOf(window, ids::kApSsid);
-    wifi.apPassword = filled.TextOf(window, ids::kApPassword);
-    wifi.staEnabled = Ticked(window, ids::kStaEnabled);
-    wifi.staAuth = ChosenItem(window, ids::kStaAuth);
-    wifi.staSsid = filled.TextOf(window, ids::kStaSsid);
-    wifi.staPassword = filled.TextOf(window, ids::kStaPassword);
-    wifi.wifiMac = wifiMac;
-    wifi.wifiIp = window.ipAddress(ids::kWifiIp)->address();
-    wifi.wifiNetmask = window.ipAddress(ids::kWifiSubnetMask)->address();
-    wifi.wifiGateway = window.ipAddress(ids::kWifiGateway)->address();
-    wifi.wifiDhcp = Ticked(window, ids::kWifiDhcp);
-    return wifi;
+// The MAC box's text read back into six bytes, as the form shows it.
+std::string NewMac(const std::string& macText) {
+    protocol::MacAddress mac{};
+    for (std::size_t i = 0; i < mac.size(); ++i) {
+        mac[i] = protocol::MacTextByte(macText, static_cast<int>(i));
+    }
+    return protocol::FormatMacUpper(mac);
 }
 
 } // namespace
@@ -67,18 +82,29 @@ protocol::WifiSettings ReadWifiSettings(const ui::TemplateDialog& window,
 DeviceCommand BuildIoSetCommand(const ui::TemplateDialog& window, protocol::DeviceFamily family,
                                 const IoDevice& device, const IoFormTexts& texts,
                                 const ReportedTexts& filled) {
-    const protocol::UbSettings settings = ReadUbSettings(window, device, texts);
-    if (protocol::Traits(family).recordType != protocol::RecordType::Ub334) {
-        return CommandOf(protocol::BuildUbSetCommand(settings));
+    protocol::DeviceSettings settings(family);
+    for (const Binding& binding : kBindings) {
+        if (const auto value = ValueOf(window, binding, filled)) {
+            settings.put(binding.key, *value);
+        }
     }
-    protocol::Ub334Settings wide;
-    static_cast<protocol::UbSettings&>(wide) = settings;
-    // Sent whether the group list is shown or not; UB3 devices have no group.
-    if (family == protocol::DeviceFamily::UBQuin) {
-        wide.group = ChosenItem(window, ids::kGroup);
+    settings.put("mac", protocol::FormatMacUpper(device.mac));
+    settings.put("newMac", NewMac(texts.macText));
+    settings.put("name", texts.name);
+    settings.put("relayAddress", texts.relayAddress);
+    settings.put("relayPort", std::int64_t{texts.relayPort});
+    settings.put("mode", static_cast<std::int64_t>(CheckedMode(window)));
+    // Echoed as the device reported them.
+    const auto* password = reinterpret_cast<const protocol::Byte*>(device.passwordBytes.data());
+    settings.put("password", protocol::FieldText::Reported(
+                                 protocol::ByteView(password, device.passwordBytes.size())));
+    settings.put("wifiMac", protocol::FormatMacUpper(device.wifiMac));
+    const protocol::Encoded command =
+        protocol::EncodeMessage(settings, protocol::Message::SetCommand);
+    if (!command) {
+        return protocol::TextFieldOf(command.refused->key).value_or(protocol::TextField::Name);
     }
-    wide.wifi = ReadWifiSettings(window, device.wifiMac, filled);
-    return CommandOf(protocol::BuildUb334SetCommand(family, wide));
+    return *command.bytes;
 }
 
 } // namespace nimbrax::editor

@@ -1,7 +1,7 @@
 #include "editor/list_columns.h"
 
-#include "editor/control_ids.h"
 #include "editor/family_radios.h"
+#include "editor/window_controls.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {

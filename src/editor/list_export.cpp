@@ -8,7 +8,8 @@
 namespace nimbrax::editor {
 
 std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily family,
-                          const discovery::DeviceTable& table, std::string_view adapterIp) {
+                          const discovery::DeviceTable& table, std::string_view adapterIp,
+                          const std::vector<protocol::Ipv4Address>& pcAddresses) {
     if (list.rowsSource() != table.contents()) {
         return {};
     }
@@ -26,7 +27,7 @@ std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily
             {known ? protocol::FormatIpv4(origin->localAddress) : std::string(adapterIp), family,
              table.record(index), table.conflicted(index)});
     }
-    return protocol::DevicesCsv(devices);
+    return protocol::DevicesCsv(devices, pcAddresses);
 }
 
 } // namespace nimbrax::editor

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nimbrax::discovery {
 class DeviceTable;
@@ -16,8 +18,10 @@ namespace nimbrax::editor {
 
 // The devices the list shows, in the order it shows them, as nimbrax-cli find --csv writes
 // them: the same columns and field names. A row that names no adapter answered on
-// `adapterIp`. Nothing when the list does not show this table.
+// `adapterIp`; a device using one of the PC's addresses clashes. Nothing when the list does not
+// show this table.
 std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily family,
-                          const discovery::DeviceTable& table, std::string_view adapterIp);
+                          const discovery::DeviceTable& table, std::string_view adapterIp,
+                          const std::vector<protocol::Ipv4Address>& pcAddresses);
 
 } // namespace nimbrax::editor

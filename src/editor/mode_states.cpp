@@ -1,7 +1,7 @@
 #include "editor/mode_states.h"
 
-#include "editor/control_ids.h"
 #include "editor/family_radios.h"
+#include "editor/window_controls.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 #include "ui/resource_text.h"

@@ -2,9 +2,10 @@
 
 #include "discovery/discovery_engine.h"
 #include "editor/after_write.h"
-#include "editor/control_ids.h"
 #include "editor/family_radios.h"
 #include "editor/io_device.h"
+#include "editor/save_start.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
 #include "password/changepass_dlg.h"
 #include "protocol/ub334_protocol.h"
@@ -40,7 +41,7 @@ void ChangeDevicePassword(const WriteContext& context, int selectedIndex) {
         return;
     }
     const auto family = CheckedFamily(window);
-    if (!family || selectedIndex < 0) {
+    if (!family || selectedIndex < 0 || RefuseSeveralHosts(context, *family, selectedIndex)) {
         return;
     }
     const auto device = IoDeviceOf(

@@ -10,9 +10,9 @@
 namespace nimbrax::editor {
 
 void SaveSettings(const WriteContext& context, int selectedIndex, const FilledForm& filled) {
-    const auto form = StartSave(context);
+    const auto form = StartSave(context, selectedIndex);
     const auto family = CheckedFamily(context.window);
-    if (!form || !family || selectedIndex < 0) {
+    if (!form || !family || RefuseSeveralHosts(context, *family, selectedIndex)) {
         return;
     }
     const protocol::ByteView record =

@@ -1,13 +1,16 @@
 #include "editor/save_start.h"
 
-#include "editor/control_ids.h"
+#include "discovery/discovery_engine.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
-#include "platform/adapter_query.h"
 #include "platform/neighbour_cache.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
+#include "resources/input_messages.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/message_boxes.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 namespace nimbrax::editor {
@@ -23,12 +26,26 @@ void ForgetAdapterNeighbours(std::string_view adapterIp) {
     }
 }
 
-std::optional<FormSnapshot> StartSave(const WriteContext& context) {
-    if (context.window.deviceList(ids::kDeviceList)->selectedRow() < 0) {
+std::optional<FormSnapshot> StartSave(const WriteContext& context, int selectedIndex) {
+    if (selectedIndex < 0) {
         context.messageBoxes.showString(&context.window, resources::string_ids::kNothingSelected);
         return std::nullopt;
     }
     return ReadFormSnapshot(context.window);
+}
+
+bool RefuseSeveralHosts(const WriteContext& context, protocol::DeviceFamily family,
+                        int selectedIndex) {
+    const discovery::DeviceTable& table = context.engine.Table(family);
+    const auto index = static_cast<std::size_t>(selectedIndex);
+    if (selectedIndex < 0 || !table.conflicted(index)) {
+        return false;
+    }
+    const protocol::MacAddress mac =
+        protocol::ReadArray<6>(table.record(index), {protocol::Traits(family).keyOffset, 6});
+    context.messageBoxes.show(&context.window, ui::FromUtf8(resources::SeveralHostsMessage(
+                                                   protocol::FormatMacUpper(mac))));
+    return true;
 }
 
 } // namespace nimbrax::editor

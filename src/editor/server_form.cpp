@@ -1,8 +1,8 @@
 #include "editor/server_form.h"
 
-#include "editor/control_ids.h"
 #include "editor/detail_form.h"
 #include "editor/form_fields.h"
+#include "editor/window_controls.h"
 #include "protocol/server_protocol.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"

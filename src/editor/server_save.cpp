@@ -2,7 +2,7 @@
 
 #include "discovery/discovery_engine.h"
 #include "editor/after_write.h"
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
 #include "protocol/parse_helpers.h"
 #include "protocol/server_protocol.h"

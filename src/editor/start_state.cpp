@@ -1,9 +1,11 @@
 #include "editor/start_state.h"
 
-#include "editor/control_ids.h"
 #include "editor/family_radios.h"
 #include "editor/list_columns.h"
+#include "editor/window_controls.h"
+#include "protocol/message_fields.h"
 #include "protocol/ub334_protocol.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
@@ -13,17 +15,18 @@
 namespace nimbrax::editor {
 namespace {
 
-constexpr int kGroupCount = 101; // groups 0 to 100: the item index is the group number
-
-// Inserted by position: the item index is the WifiAuth value.
-constexpr const char* kAuthNames[] = {"WPA2", "WPA", "WEP", "NONE"};
+const protocol::FieldRow& RowOf(protocol::DeviceFamily family, std::string_view key) {
+    return *protocol::FindRow(family, key);
+}
 
 } // namespace
 
 void PrepareStartState(ui::TemplateDialog& window) {
+    // The group row's numbers from 0: the item index is the group number.
+    const protocol::FieldRow& groups = RowOf(protocol::DeviceFamily::UBQuin, "group");
     QComboBox* group = window.comboBox(ids::kGroup);
-    for (int number = 0; number < kGroupCount; ++number) {
-        group->insertItem(number, QString::number(number));
+    for (auto number = groups.min; number <= groups.max; ++number) {
+        group->insertItem(static_cast<int>(number), QString::number(number));
     }
     group->setCurrentIndex(0);
     // No family radio is on yet: the twelve-column set.
@@ -39,12 +42,17 @@ void PrepareStartState(ui::TemplateDialog& window) {
         window.setControlShown(id, false);
     }
     window.setControlShown(ids::kGroup, false);
-    for (int id : {ids::kApAuth, ids::kStaAuth}) {
-        QComboBox* auth = window.comboBox(id);
-        for (int index = 0; index < static_cast<int>(std::size(kAuthNames)); ++index) {
-            auth->insertItem(index, QString::fromLatin1(kAuthNames[index]));
+    // Inserted by position: the item index is the authentication value.
+    const struct {
+        int id;
+        std::string_view key;
+    } auths[] = {{ids::kApAuth, "apAuth"}, {ids::kStaAuth, "staAuth"}};
+    for (const auto& auth : auths) {
+        QComboBox* combo = window.comboBox(auth.id);
+        for (const protocol::ValueName& name : RowOf(protocol::DeviceFamily::UB3, auth.key).names) {
+            combo->insertItem(static_cast<int>(name.value), ui::FromUtf8(name.label));
         }
-        auth->setCurrentIndex(static_cast<int>(protocol::WifiAuth::None));
+        combo->setCurrentIndex(static_cast<int>(protocol::WifiAuth::None));
     }
     window.setControlShown(ids::kChangePasswordButton, false);
 }

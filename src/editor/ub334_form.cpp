@@ -1,9 +1,9 @@
 #include "editor/ub334_form.h"
 
-#include "editor/control_ids.h"
 #include "editor/detail_form.h"
 #include "editor/form_fields.h"
 #include "editor/mode_states.h"
+#include "editor/window_controls.h"
 #include "protocol/ub334_protocol.h"
 #include "ui/template_dialog.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/field_table.h"
+
 #include <cstddef>
 #include <optional>
 
@@ -16,10 +18,11 @@ template <typename Packet> struct BuildResult {
     explicit operator bool() const { return packet.has_value(); }
 };
 
-// Character limits of the texts the tool sends.
-inline constexpr std::size_t kNameMaxChars = 24;
-inline constexpr std::size_t kRelayAddressMaxChars = 24;
-inline constexpr std::size_t kWifiTextMaxChars = 15;
-inline constexpr std::size_t kPasswordMaxChars = 15;
+// Character limits of the texts the tool sends, as the field table gives them.
+inline constexpr std::size_t kNameMaxChars = field_table::kAnsiName.maxChars;
+inline constexpr std::size_t kRelayAddressMaxChars =
+    RowIn(field_table::kUbRows, "relayAddress").maxChars;
+inline constexpr std::size_t kWifiTextMaxChars = field_table::kWifiTextChars;
+inline constexpr std::size_t kPasswordMaxChars = RowIn(field_table::kUbRows, "password").maxChars;
 
 } // namespace nimbrax::protocol

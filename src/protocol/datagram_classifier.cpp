@@ -1,79 +1,50 @@
 #include "protocol/datagram_classifier.h"
 
+#include "protocol/message_layout.h"
 #include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
-#include "protocol/ub_protocol.h"
 
 #include <array>
 
 namespace nimbrax::protocol {
 namespace {
 
-Classification ClassifyServer(ByteView datagram) {
-    if (IsServerQuit(datagram)) {
-        return {DatagramKind::Quit};
-    }
-    if (ParseServerRecord(datagram)) {
-        return {DatagramKind::FindReply};
-    }
-    if (const auto letter = ParseServerAck(datagram)) {
-        return {DatagramKind::Acknowledgement,
-                *letter == 'S' ? AckKind::ServerS : AckKind::ServerD};
-    }
-    return {};
-}
+struct Heard {
+    Message message;
+    Classification kind;
+};
 
-Classification ClassifyTagged(ByteView datagram, std::size_t length) {
-    if (datagram.size() != length) {
-        return {};
-    }
-    struct TagKind {
-        std::string_view tag;
-        Classification kind;
-    };
-    static constexpr std::array<TagKind, 5> kTags{{
-        {"QUIT", {DatagramKind::Quit}},
-        {"find", {DatagramKind::FindReply}},
-        {"sett", {DatagramKind::Acknowledgement, AckKind::Sett}},
-        {"setm", {DatagramKind::Acknowledgement, AckKind::Setm}},
-        {"pass", {DatagramKind::Acknowledgement, AckKind::Pass}},
-    }};
-    for (const TagKind& entry : kTags) {
-        if (TagIs(datagram, entry.tag)) {
-            return entry.kind;
-        }
-    }
-    return {};
-}
-
-std::vector<Byte> Command(DeviceFamily family, char serverLetter, std::string_view tag) {
-    switch (family) {
-    case DeviceFamily::Server:
-        return ToVector(MakeServerCommand(serverLetter));
-    case DeviceFamily::UB:
-        return ToVector(MakeUbCommand(tag));
-    case DeviceFamily::UB3:
-    case DeviceFamily::UBQuin:
-        return ToVector(MakeUb334Command(tag));
-    }
-    return {};
-}
+// In this order: the tool's own quit heard back, a reply, an acknowledgement.
+constexpr std::array<Heard, 5> kHeard{{
+    {Message::QuitCommand, {DatagramKind::Quit}},
+    {Message::FindReply, {DatagramKind::FindReply}},
+    {Message::SetAck, {DatagramKind::Acknowledgement, AckKind::Sett}},
+    {Message::SetmAck, {DatagramKind::Acknowledgement, AckKind::Setm}},
+    {Message::PassAck, {DatagramKind::Acknowledgement, AckKind::Pass}},
+}};
 
 } // namespace
 
 Classification ClassifyDatagram(DeviceFamily family, ByteView datagram) {
-    if (family == DeviceFamily::Server) {
-        return ClassifyServer(datagram);
+    for (const Heard& heard : kHeard) {
+        if (!Matches(family, heard.message, datagram)) {
+            continue;
+        }
+        // The server family acknowledges with the letter of the command it took.
+        if (family == DeviceFamily::Server && heard.message == Message::SetAck) {
+            return {DatagramKind::Acknowledgement,
+                    ParseServerAck(datagram) == 'S' ? AckKind::ServerS : AckKind::ServerD};
+        }
+        return heard.kind;
     }
-    return ClassifyTagged(datagram, Traits(family).receiveLength);
+    return {};
 }
 
 std::vector<Byte> FindCommand(DeviceFamily family) {
-    return Command(family, 'G', "FIND");
+    return Framing(family, Message::FindCommand);
 }
 
 std::vector<Byte> QuitCommand(DeviceFamily family) {
-    return Command(family, 'Q', "QUIT");
+    return Framing(family, Message::QuitCommand);
 }
 
 } // namespace nimbrax::protocol

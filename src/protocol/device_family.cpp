@@ -1,41 +1,34 @@
 #include "protocol/device_family.h"
 
-#include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
-#include "protocol/ub_protocol.h"
+#include "protocol/field_table.h"
 
 namespace nimbrax::protocol {
 namespace {
 
+namespace table = field_table;
+
+// Commands have the find command's length; the longest datagram a family receives is its reply.
+template <std::size_t L, std::size_t R>
+constexpr FamilyTraits TraitsOf(DeviceFamily family, std::string_view key, std::uint16_t port,
+                                const std::array<MessageLayout, L>& layouts,
+                                const std::array<FieldRow, R>& rows, RecordType recordType) {
+    return {.family = family,
+            .key = key,
+            .port = port,
+            .commandLength = LayoutIn(layouts, Message::FindCommand).length,
+            .receiveLength = LayoutIn(layouts, Message::FindReply).length,
+            .recordType = recordType,
+            .keyOffset = RowIn(rows, "mac").reply.span.offset};
+}
+
 constexpr std::array<FamilyTraits, 4> kTraits{{
-    {.family = DeviceFamily::Server,
-     .key = "server",
-     .port = 2057,
-     .commandLength = server_layout::kCommandSize,
-     .receiveLength = server_layout::kRecordSize,
-     .recordType = RecordType::Server,
-     .keyOffset = server_layout::kMac.offset},
-    {.family = DeviceFamily::UB,
-     .key = "ub",
-     .port = 4714,
-     .commandLength = ub_layout::kPacketSize,
-     .receiveLength = ub_layout::kPacketSize,
-     .recordType = RecordType::Ub,
-     .keyOffset = ub_layout::kMac.offset},
-    {.family = DeviceFamily::UB3,
-     .key = "ub3",
-     .port = 4734,
-     .commandLength = ub334_layout::kPacketSize,
-     .receiveLength = ub334_layout::kPacketSize,
-     .recordType = RecordType::Ub334,
-     .keyOffset = ub_layout::kMac.offset},
-    {.family = DeviceFamily::UBQuin,
-     .key = "quin",
-     .port = 4744,
-     .commandLength = ub334_layout::kPacketSize,
-     .receiveLength = ub334_layout::kPacketSize,
-     .recordType = RecordType::Ub334,
-     .keyOffset = ub_layout::kMac.offset},
+    TraitsOf(DeviceFamily::Server, "server", 2057, table::kServerLayouts, table::kServerRows,
+             RecordType::Server),
+    TraitsOf(DeviceFamily::UB, "ub", 4714, table::kUbLayouts, table::kUbRows, RecordType::Ub),
+    TraitsOf(DeviceFamily::UB3, "ub3", 4734, table::kUb334Layouts, table::kUb3Rows,
+             RecordType::Ub334),
+    TraitsOf(DeviceFamily::UBQuin, "quin", 4744, table::kUb334Layouts, table::kQuinRows,
+             RecordType::Ub334),
 }};
 
 static_assert(kTraits[0].family == DeviceFamily::Server &&

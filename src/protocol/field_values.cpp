@@ -63,6 +63,12 @@ FieldValue ReadField(ByteView message, const MessageField& field, const CodePage
     return std::int64_t{0};
 }
 
+std::int64_t ReadNumber(ByteView message, const Placement& place) {
+    const FieldValue value = ReadField(message, {{}, {}, place.span, place.kind});
+    const auto* number = std::get_if<std::int64_t>(&value);
+    return number ? *number : 0;
+}
+
 bool WriteField(std::span<Byte> message, const MessageField& field, const FieldValue& value,
                 const CodePage& codePage) {
     const auto* number = std::get_if<std::int64_t>(&value);

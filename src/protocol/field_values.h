@@ -18,6 +18,9 @@ using FieldValue = std::variant<std::int64_t, std::string>;
 FieldValue ReadField(ByteView message, const MessageField& field,
                      const CodePage& codePage = CodePage::Default());
 
+// A flag, number or port where the place says, as ReadField reads it.
+std::int64_t ReadNumber(ByteView message, const Placement& place);
+
 // Writes a value as ReadField gives it, the rest of the field zero. False, and nothing
 // written, when the value is not of the field's kind or does not fit the field whole (a text
 // keeps room for its NUL).

@@ -1,163 +1,67 @@
 #include "protocol/message_fields.h"
 
-#include "protocol/server_protocol.h"
-#include "protocol/ub334_protocol.h"
-#include "protocol/ub_protocol.h"
+#include "protocol/field_table.h"
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace nimbrax::protocol {
 namespace {
 
 using K = FieldKind;
-using F = MessageField;
-namespace server = server_layout;
-namespace ub = ub_layout;
-namespace wide = ub334_layout;
 
-constexpr FieldSpan OneByte(std::size_t offset) {
-    return {offset, 1};
-}
+constexpr std::size_t kMessageCount = kEveryMessage.size();
 
-template <std::size_t... N> constexpr auto Join(const std::array<F, N>&... parts) {
-    std::array<F, (N + ...)> out{};
-    auto next = out.begin();
-    ((next = std::copy(parts.begin(), parts.end(), next)), ...);
-    return out;
-}
+// Each family's fields per message, built once from the rows.
+struct MessageTables {
+    std::array<std::array<std::vector<MessageField>, kMessageCount>, kFamilyOrder.size()> fields;
+};
 
-// --- server family: find reply and set command ----------------------------------------------
-
-constexpr std::array<F, 6> kServerReply{{
-    {"mac", "MAC", server::kMac, K::Mac},
-    {"ip", "ip", server::kIp, K::Ipv4},
-    {"netmask", "netmask", server::kNetmask, K::Ipv4},
-    {"gateway", "gateway", server::kGateway, K::Ipv4},
-    {"dhcp", "dhcp", OneByte(server::kDhcp), K::SignedFlag},
-    {"name", "name", server::kName, K::AnsiText},
-}};
-
-constexpr std::array<F, 6> kServerSet{{
-    {"dhcp", "dhcp", OneByte(server::kLetter), K::DhcpLetter},
-    {"mac", "MAC", server::kMac, K::Mac},
-    {"ip", "ip", server::kIp, K::Ipv4},
-    {"netmask", "netmask", server::kNetmask, K::Ipv4},
-    {"gateway", "gateway", server::kGateway, K::Ipv4},
-    {"macText", "MAC text", server::kMacText, K::MacDigits, server::kMacText.size - 1},
-}};
-
-// --- the I/O families: bytes 0-127 --------------------------------------------------------
-
-constexpr std::array<F, 5> kUbAddressing{{
-    {"mac", "MAC", ub::kMac, K::Mac},
-    {"ip", "ip", ub::kIp, K::Ipv4},
-    {"netmask", "netmask", ub::kNetmask, K::Ipv4},
-    {"gateway", "gateway", ub::kGateway, K::Ipv4},
-    {"dhcp", "dhcp", OneByte(ub::kDhcp), K::Flag},
-}};
-
-constexpr F kAnsiName{"name", "name", ub::kName, K::AnsiText, kNameMaxChars};
-constexpr F kUtf8Name{"name", "name", ub::kName, K::Utf8Text, kNameMaxChars};
-constexpr F kRelayAddress{"relayAddress", "relay address", ub::kRelayAddress, K::AnsiText,
-                          kRelayAddressMaxChars};
-constexpr F kMode{"mode", "mode", OneByte(ub::kMode), K::Number};
-constexpr F kReplyPort{"relayPort", "port", ub::kRelayPort, K::PortBigEndian};
-constexpr F kSetPort{"relayPort", "port", ub::kRelayPort, K::PortLittleEndian};
-// The device's password in a reply, echoed unchanged in a set command.
-constexpr F kPassword{"password", "password", ub::kPassword, K::AnsiText, 0, true};
-constexpr F kNewPassword{"password",  "password",        ub::kPassword,
-                         K::AnsiText, kPasswordMaxChars, true};
-constexpr F kNewMac{"newMac", "new MAC", ub::kNewMac, K::Mac};
-constexpr F kRelayIsName{"relayAddressIsName", "relay address is a name", OneByte(ub::kRelayIsName),
-                         K::Flag};
-constexpr F kRelayIp{"relayIp", "relay ip", ub::kRelayIp, K::Ipv4};
-constexpr F kGroup{"group", "group", OneByte(wide::kGroup), K::Number};
-constexpr F kDeviceType{"deviceType", "device type", wide::kDeviceType, K::AnsiText};
-
-// --- UB3 and UB Quin: bytes 240-333 ---------------------------------------------------------
-
-constexpr std::array<F, 13> kWifi{{
-    {"apEnabled", "AP mode", OneByte(wide::kApEnabled), K::Flag},
-    {"apAuth", "AP auth", OneByte(wide::kApAuth), K::Number},
-    {"apSsid", "AP SSID", wide::kApSsid, K::AnsiText, kWifiTextMaxChars},
-    {"apPassword", "AP password", wide::kApPassword, K::AnsiText, kWifiTextMaxChars, true},
-    {"staEnabled", "STA mode", OneByte(wide::kStaEnabled), K::Flag},
-    {"staAuth", "STA auth", OneByte(wide::kStaAuth), K::Number},
-    {"staSsid", "STA SSID", wide::kStaSsid, K::AnsiText, kWifiTextMaxChars},
-    {"staPassword", "STA password", wide::kStaPassword, K::AnsiText, kWifiTextMaxChars, true},
-    {"wifiMac", "Wi-Fi MAC", wide::kWifiMac, K::Mac},
-    {"wifiIp", "Wi-Fi ip", wide::kWifiIp, K::Ipv4},
-    {"wifiNetmask", "Wi-Fi netmask", wide::kWifiNetmask, K::Ipv4},
-    {"wifiGateway", "Wi-Fi gateway", wide::kWifiGateway, K::Ipv4},
-    {"wifiDhcp", "Wi-Fi dhcp", OneByte(wide::kWifiDhcp), K::Flag},
-}};
-constexpr F kWifiPresent{"wifiPresent", "Wi-Fi present", OneByte(wide::kWifiPresent), K::Flag};
-
-constexpr auto kUbReply =
-    Join(kUbAddressing, std::array{kAnsiName, kRelayAddress, kMode, kReplyPort, kPassword});
-constexpr auto kUb3Reply =
-    Join(kUbAddressing, std::array{kUtf8Name, kRelayAddress, kMode, kReplyPort, kPassword}, kWifi,
-         std::array{kWifiPresent});
-constexpr auto kQuinReply =
-    Join(kUbAddressing,
-         std::array{kUtf8Name, kRelayAddress, kMode, kReplyPort, kPassword, kGroup, kDeviceType},
-         kWifi, std::array{kWifiPresent});
-
-constexpr auto kUbSet =
-    Join(kUbAddressing, std::array{kNewMac, kAnsiName, kRelayIsName, kRelayAddress, kMode, kSetPort,
-                                   kRelayIp, kPassword});
-constexpr auto kUb3Set = Join(kUbAddressing,
-                              std::array{kNewMac, kUtf8Name, kRelayIsName, kRelayAddress, kMode,
-                                         kSetPort, kRelayIp, kPassword},
-                              kWifi);
-constexpr auto kQuinSet = Join(kUbAddressing,
-                               std::array{kNewMac, kUtf8Name, kRelayIsName, kRelayAddress, kMode,
-                                          kGroup, kSetPort, kRelayIp, kPassword},
-                               kWifi);
-
-constexpr std::array kPass{kUbAddressing[0], kNewPassword};
-
-std::span<const F> ReplyFields(DeviceFamily family) {
-    switch (family) {
-    case DeviceFamily::Server:
-        return kServerReply;
-    case DeviceFamily::UB:
-        return kUbReply;
-    case DeviceFamily::UB3:
-        return kUb3Reply;
-    case DeviceFamily::UBQuin:
-        return kQuinReply;
+MessageTables BuildTables() {
+    MessageTables tables;
+    for (DeviceFamily family : kFamilyOrder) {
+        for (Message message : kEveryMessage) {
+            auto& fields = tables.fields[FamilyIndex(family)][static_cast<std::size_t>(message)];
+            for (const FieldRow& row : RowsOf(family)) {
+                const Placement& place = row.at(message);
+                // An echoed field carries the device's bytes, limited only where it is new.
+                const bool typed = row.role != FieldRole::Echoed || message == Message::PassCommand;
+                if (place.present()) {
+                    fields.push_back({row.key, row.label, place.span, place.kind,
+                                      typed ? row.maxChars : 0, row.secret, &row});
+                }
+            }
+        }
     }
-    return {};
-}
-
-std::span<const F> SetFields(DeviceFamily family) {
-    switch (family) {
-    case DeviceFamily::Server:
-        return kServerSet;
-    case DeviceFamily::UB:
-        return kUbSet;
-    case DeviceFamily::UB3:
-        return kUb3Set;
-    case DeviceFamily::UBQuin:
-        return kQuinSet;
-    }
-    return {};
+    return tables;
 }
 
 } // namespace
 
-std::span<const MessageField> FieldsOf(DeviceFamily family, Message message) {
-    switch (message) {
-    case Message::FindReply:
-        return ReplyFields(family);
-    case Message::SetCommand:
-        return SetFields(family);
-    case Message::PassCommand:
+std::span<const FieldRow> RowsOf(DeviceFamily family) {
+    switch (family) {
+    case DeviceFamily::Server:
+        return field_table::kServerRows;
+    case DeviceFamily::UB:
+        return field_table::kUbRows;
+    case DeviceFamily::UB3:
+        return field_table::kUb3Rows;
+    case DeviceFamily::UBQuin:
         break;
     }
-    return family == DeviceFamily::Server ? std::span<const F>() : kPass;
+    return field_table::kQuinRows;
+}
+
+const FieldRow* FindRow(DeviceFamily family, std::string_view key) {
+    const auto rows = RowsOf(family);
+    const auto found = std::ranges::find(rows, key, &FieldRow::key);
+    return found == rows.end() ? nullptr : &*found;
+}
+
+std::span<const MessageField> FieldsOf(DeviceFamily family, Message message) {
+    static const MessageTables tables = BuildTables();
+    return tables.fields[FamilyIndex(family)][static_cast<std::size_t>(message)];
 }
 
 const MessageField* FindField(DeviceFamily family, Message message, std::string_view key) {
@@ -166,32 +70,65 @@ const MessageField* FindField(DeviceFamily family, Message message, std::string_
     return found == fields.end() ? nullptr : &*found;
 }
 
+std::span<const std::string_view> EveryKey() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> merged;
+        for (DeviceFamily family : kFamilyOrder) {
+            // A key new to the list goes right after the key before it in this family.
+            auto after = merged.begin();
+            for (const FieldRow& row : RowsOf(family)) {
+                const auto found = std::ranges::find(merged, row.key);
+                after = found != merged.end() ? found + 1 : merged.insert(after, row.key) + 1;
+            }
+        }
+        return merged;
+    }();
+    return keys;
+}
+
+const FieldRow* AnyRow(std::string_view key, bool (*wanted)(const FieldRow&)) {
+    for (DeviceFamily family : kFamilyOrder) {
+        const FieldRow* row = FindRow(family, key);
+        if (row && wanted(*row)) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
 bool IsTextKind(FieldKind kind) {
     return kind == K::AnsiText || kind == K::Utf8Text || kind == K::MacDigits;
 }
 
+namespace {
+
+struct TextFieldKey {
+    TextField field;
+    std::string_view key;
+};
+
+constexpr std::array<TextFieldKey, 7> kTextFieldKeys{{
+    {TextField::Name, "name"},
+    {TextField::RelayAddress, "relayAddress"},
+    {TextField::Password, "password"},
+    {TextField::ApSsid, "apSsid"},
+    {TextField::ApPassword, "apPassword"},
+    {TextField::StaSsid, "staSsid"},
+    {TextField::StaPassword, "staPassword"},
+}};
+
+} // namespace
+
 std::string_view TextFieldName(TextField field) {
-    const auto [message, key] = [field]() -> std::pair<Message, std::string_view> {
-        switch (field) {
-        case TextField::Name:
-            return {Message::SetCommand, "name"};
-        case TextField::RelayAddress:
-            return {Message::SetCommand, "relayAddress"};
-        case TextField::Password:
-            return {Message::PassCommand, "password"};
-        case TextField::ApSsid:
-            return {Message::SetCommand, "apSsid"};
-        case TextField::ApPassword:
-            return {Message::SetCommand, "apPassword"};
-        case TextField::StaSsid:
-            return {Message::SetCommand, "staSsid"};
-        case TextField::StaPassword:
-            return {Message::SetCommand, "staPassword"};
-        }
-        return {Message::SetCommand, ""};
-    }();
-    const MessageField* row = FindField(DeviceFamily::UBQuin, message, key);
+    const auto found = std::ranges::find(kTextFieldKeys, field, &TextFieldKey::field);
+    const FieldRow* row =
+        found == kTextFieldKeys.end() ? nullptr : FindRow(DeviceFamily::UBQuin, found->key);
     return row ? row->label : "text";
+}
+
+std::optional<TextField> TextFieldOf(std::string_view key) {
+    const auto found = std::ranges::find(kTextFieldKeys, key, &TextFieldKey::key);
+    return found == kTextFieldKeys.end() ? std::nullopt : std::optional(found->field);
 }
 
 } // namespace nimbrax::protocol

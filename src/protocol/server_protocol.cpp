@@ -1,5 +1,9 @@
 #include "protocol/server_protocol.h"
 
+#include "protocol/device_settings.h"
+#include "protocol/display_format.h"
+#include "protocol/message_layout.h"
+
 #include <algorithm>
 
 namespace nimbrax::protocol {
@@ -7,47 +11,44 @@ namespace nimbrax::protocol {
 using namespace server_layout;
 
 ServerCommand MakeServerCommand(char letter) {
-    return {kStx, static_cast<Byte>(letter), kEtx};
+    ServerCommand command{};
+    std::ranges::copy(Framing(DeviceFamily::Server, Message::FindCommand), command.begin());
+    command[kLetter] = static_cast<Byte>(letter);
+    return command;
 }
 
 std::optional<ServerRecord> ParseServerRecord(ByteView datagram) {
-    if (datagram.size() != kRecordSize || datagram[0] != kStx || datagram[kLetter] != 'G') {
+    if (!Matches(DeviceFamily::Server, Message::FindReply, datagram)) {
         return std::nullopt;
     }
-    ServerRecord::Bytes bytes{};
-    std::copy(datagram.begin(), datagram.end(), bytes.begin());
-    return ServerRecord(bytes);
+    return RecordFrom<ServerRecord>(datagram);
 }
 
 std::optional<char> ParseServerAck(ByteView datagram) {
-    if (datagram.size() != kAckSize || datagram[0] != kStx || datagram[kAckEtx] != kEtx) {
+    if (!Matches(DeviceFamily::Server, Message::SetAck, datagram)) {
         return std::nullopt;
     }
-    const Byte letter = datagram[kLetter];
-    if (letter != 'S' && letter != 'D') {
-        return std::nullopt;
-    }
-    return static_cast<char>(letter);
+    return static_cast<char>(datagram[kLetter]);
 }
 
 bool IsServerQuit(ByteView datagram) {
-    const ServerCommand quit = MakeServerCommand('Q');
-    return std::equal(datagram.begin(), datagram.end(), quit.begin(), quit.end());
+    return Matches(DeviceFamily::Server, Message::QuitCommand, datagram);
 }
 
 ServerSetCommand BuildServerSetCommand(char letter, const MacAddress& mac, const Ipv4Address& ip,
                                        const Ipv4Address& gateway, const Ipv4Address& netmask,
                                        std::string_view macText) {
-    ServerSetCommand packet{};
-    packet[0] = kStx;
-    packet[kLetter] = static_cast<Byte>(letter);
-    WriteBytes(packet, kMac, mac);
-    WriteBytes(packet, kIp, ip);
-    WriteBytes(packet, kGateway, gateway);
-    WriteBytes(packet, kNetmask, netmask);
-    WriteBytes(packet, kMacText, macText.substr(0, kMacText.size - 1));
-    packet[kSetEtx] = kEtx;
-    return packet;
+    DeviceSettings settings(DeviceFamily::Server);
+    settings.put("dhcp", std::int64_t{letter == 'D' ? 1 : 0});
+    settings.put("mac", FormatMacUpper(mac));
+    settings.put("ip", FormatIpv4(ip));
+    settings.put("gateway", FormatIpv4(gateway));
+    settings.put("netmask", FormatIpv4(netmask));
+    settings.put("macText", FieldText(macText));
+    ServerSetCommand command{};
+    // Every server-family field takes any value of its sort: the command is always built.
+    std::ranges::copy(*EncodeMessage(settings, Message::SetCommand).bytes, command.begin());
+    return command;
 }
 
 } // namespace nimbrax::protocol

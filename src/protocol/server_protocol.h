@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/bytes.h"
+#include "protocol/field_table.h"
 #include "protocol/text_conversion.h"
 
 #include <array>
@@ -12,22 +13,28 @@
 // The server family's datagrams: STX, a command letter, fixed fields, ETX.
 namespace nimbrax::protocol {
 
+// The positions the record readers and the simulator name, as the field table gives them.
 namespace server_layout {
-inline constexpr std::size_t kCommandSize = 3;
-inline constexpr std::size_t kRecordSize = 37;
-inline constexpr std::size_t kAckSize = 21;
-inline constexpr Byte kStx = 0x02;
-inline constexpr Byte kEtx = 0x03;
-inline constexpr std::size_t kLetter = 1;
-inline constexpr std::size_t kSetEtx = 36;
-inline constexpr std::size_t kAckEtx = 20;
-inline constexpr FieldSpan kMac{2, 6};
-inline constexpr FieldSpan kIp{8, 4};
-inline constexpr FieldSpan kGateway{12, 4};
-inline constexpr FieldSpan kNetmask{16, 4};
-inline constexpr FieldSpan kName{20, 16};    // find reply
-inline constexpr FieldSpan kMacText{20, 13}; // set command: 12 digits and a NUL
-inline constexpr std::size_t kDhcp = 36;     // find reply
+namespace table = field_table;
+inline constexpr const MessageLayout& kFind = LayoutIn(table::kServerLayouts, Message::FindCommand);
+inline constexpr const MessageLayout& kSet = LayoutIn(table::kServerLayouts, Message::SetCommand);
+inline constexpr const MessageLayout& kAck = LayoutIn(table::kServerLayouts, Message::SetAck);
+inline constexpr std::size_t kCommandSize = kFind.length;
+inline constexpr std::size_t kRecordSize =
+    LayoutIn(table::kServerLayouts, Message::FindReply).length;
+inline constexpr std::size_t kAckSize = kAck.length;
+inline constexpr Byte kStx = static_cast<Byte>(FixedIn(kFind, "stx").bytes[0]);
+inline constexpr Byte kEtx = static_cast<Byte>(FixedIn(kFind, "etx").bytes[0]);
+inline constexpr std::size_t kLetter = FixedIn(kFind, "command").offset;
+inline constexpr std::size_t kSetEtx = FixedIn(kSet, "etx").offset;
+inline constexpr std::size_t kAckEtx = FixedIn(kAck, "etx").offset;
+inline constexpr FieldSpan kMac = RowIn(table::kServerRows, "mac").reply.span;
+inline constexpr FieldSpan kIp = RowIn(table::kServerRows, "ip").reply.span;
+inline constexpr FieldSpan kGateway = RowIn(table::kServerRows, "gateway").reply.span;
+inline constexpr FieldSpan kNetmask = RowIn(table::kServerRows, "netmask").reply.span;
+inline constexpr FieldSpan kName = RowIn(table::kServerRows, "name").reply.span;     // find reply
+inline constexpr FieldSpan kMacText = RowIn(table::kServerRows, "macText").set.span; // set command
+inline constexpr std::size_t kDhcp = RowIn(table::kServerRows, "dhcp").reply.span.offset; // reply
 } // namespace server_layout
 
 using ServerCommand = std::array<Byte, server_layout::kCommandSize>;
@@ -61,7 +68,7 @@ std::optional<ServerRecord> ParseServerRecord(ByteView datagram);
 std::optional<char> ParseServerAck(ByteView datagram);
 bool IsServerQuit(ByteView datagram);
 
-// letter 'S' (static addressing) or 'D' (DHCP); macText is cut to its first 12 characters.
+// letter 'S' (static addressing) or 'D' (DHCP); macText is cut to the MAC text's limit.
 ServerSetCommand BuildServerSetCommand(char letter, const MacAddress& mac, const Ipv4Address& ip,
                                        const Ipv4Address& gateway, const Ipv4Address& netmask,
                                        std::string_view macText);

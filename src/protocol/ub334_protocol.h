@@ -7,29 +7,33 @@
 // (with a UTF-8 name and the UB Quin group in byte 61), then device type and Wi-Fi settings.
 namespace nimbrax::protocol {
 
+// The positions the record readers and the window name, as the field table gives them.
 namespace ub334_layout {
-inline constexpr std::size_t kPacketSize = 334;
-inline constexpr std::size_t kGroup = 61;
-inline constexpr FieldSpan kDeviceType{176, 64};
-inline constexpr std::size_t kApEnabled = 240;
-inline constexpr std::size_t kApAuth = 241;
-inline constexpr FieldSpan kApSsid{242, 16};
-inline constexpr FieldSpan kApPassword{258, 16};
-inline constexpr std::size_t kStaEnabled = 274;
-inline constexpr std::size_t kStaAuth = 275;
-inline constexpr FieldSpan kStaSsid{276, 16};
-inline constexpr FieldSpan kStaPassword{292, 16};
-inline constexpr FieldSpan kWifiMac{308, 6};
-inline constexpr FieldSpan kWifiIp{314, 4};
-inline constexpr FieldSpan kWifiNetmask{318, 4};
-inline constexpr FieldSpan kWifiGateway{322, 4};
-inline constexpr std::size_t kWifiDhcp = 326;
-inline constexpr std::size_t kWifiPresent = 333;
+namespace table = field_table;
+inline constexpr std::size_t kPacketSize =
+    LayoutIn(table::kUb334Layouts, Message::FindReply).length;
+inline constexpr std::size_t kGroup = RowIn(table::kQuinRows, "group").reply.span.offset;
+inline constexpr FieldSpan kDeviceType = RowIn(table::kQuinRows, "deviceType").reply.span;
+inline constexpr std::size_t kApEnabled = RowIn(table::kUb3Rows, "apEnabled").reply.span.offset;
+inline constexpr std::size_t kApAuth = RowIn(table::kUb3Rows, "apAuth").reply.span.offset;
+inline constexpr FieldSpan kApSsid = RowIn(table::kUb3Rows, "apSsid").reply.span;
+inline constexpr FieldSpan kApPassword = RowIn(table::kUb3Rows, "apPassword").reply.span;
+inline constexpr std::size_t kStaEnabled = RowIn(table::kUb3Rows, "staEnabled").reply.span.offset;
+inline constexpr std::size_t kStaAuth = RowIn(table::kUb3Rows, "staAuth").reply.span.offset;
+inline constexpr FieldSpan kStaSsid = RowIn(table::kUb3Rows, "staSsid").reply.span;
+inline constexpr FieldSpan kStaPassword = RowIn(table::kUb3Rows, "staPassword").reply.span;
+inline constexpr FieldSpan kWifiMac = RowIn(table::kUb3Rows, "wifiMac").reply.span;
+inline constexpr FieldSpan kWifiIp = RowIn(table::kUb3Rows, "wifiIp").reply.span;
+inline constexpr FieldSpan kWifiNetmask = RowIn(table::kUb3Rows, "wifiNetmask").reply.span;
+inline constexpr FieldSpan kWifiGateway = RowIn(table::kUb3Rows, "wifiGateway").reply.span;
+inline constexpr std::size_t kWifiDhcp = RowIn(table::kUb3Rows, "wifiDhcp").reply.span.offset;
+inline constexpr std::size_t kWifiPresent = RowIn(table::kUb3Rows, "wifiPresent").reply.span.offset;
 } // namespace ub334_layout
 
-// Wi-Fi authentication: the index of the item in the authentication combo boxes.
+// Wi-Fi authentication: the index of the item in the authentication combo boxes (the names
+// and labels are the apAuth and staAuth rows').
 enum class WifiAuth : Byte { Wpa2 = 0, Wpa = 1, Wep = 2, None = 3 };
-inline constexpr Byte kNoSelection = 0xFF;
+inline constexpr Byte kNoSelection = field_table::kNothingChosen;
 
 class Ub334Record : public UbRecordFields<ub334_layout::kPacketSize> {
 public:

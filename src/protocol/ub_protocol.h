@@ -2,7 +2,9 @@
 
 #include "protocol/build_result.h"
 #include "protocol/bytes.h"
+#include "protocol/field_table.h"
 #include "protocol/field_text.h"
+#include "protocol/field_values.h"
 #include "protocol/text_conversion.h"
 
 #include <array>
@@ -16,22 +18,27 @@
 // positions, so this layout serves them too.
 namespace nimbrax::protocol {
 
+// The positions the record readers and the window name, as the field table gives them.
 namespace ub_layout {
-inline constexpr std::size_t kPacketSize = 128;
-inline constexpr FieldSpan kTag{0, 4};
-inline constexpr FieldSpan kMac{6, 6};
-inline constexpr FieldSpan kIp{12, 4};
-inline constexpr FieldSpan kNetmask{16, 4};
-inline constexpr FieldSpan kGateway{20, 4};
-inline constexpr std::size_t kDhcp = 24;
-inline constexpr FieldSpan kNewMac{25, 6};      // set command
-inline constexpr std::size_t kRelayIsName = 31; // set command
-inline constexpr FieldSpan kRelayAddress{32, 28};
-inline constexpr std::size_t kMode = 60;
-inline constexpr FieldSpan kRelayPort{62, 2}; // big-endian in replies, little-endian in SETT
-inline constexpr FieldSpan kName{64, 28};
-inline constexpr FieldSpan kRelayIp{92, 4}; // set command
-inline constexpr FieldSpan kPassword{96, 32};
+namespace table = field_table;
+inline constexpr const MessageLayout& kReply = LayoutIn(table::kUbLayouts, Message::FindReply);
+inline constexpr std::size_t kPacketSize = kReply.length;
+inline constexpr FieldSpan kTag = FixedIn(kReply, "tag").span();
+inline constexpr FieldSpan kMac = RowIn(table::kUbRows, "mac").reply.span;
+inline constexpr FieldSpan kIp = RowIn(table::kUbRows, "ip").reply.span;
+inline constexpr FieldSpan kNetmask = RowIn(table::kUbRows, "netmask").reply.span;
+inline constexpr FieldSpan kGateway = RowIn(table::kUbRows, "gateway").reply.span;
+inline constexpr std::size_t kDhcp = RowIn(table::kUbRows, "dhcp").reply.span.offset;
+inline constexpr FieldSpan kNewMac = RowIn(table::kUbRows, "newMac").set.span; // set command
+inline constexpr std::size_t kRelayIsName =
+    RowIn(table::kUbRows, "relayAddressIsName").set.span.offset; // set command
+inline constexpr FieldSpan kRelayAddress = RowIn(table::kUbRows, "relayAddress").reply.span;
+inline constexpr std::size_t kMode = RowIn(table::kUbRows, "mode").reply.span.offset;
+// Big-endian in replies, little-endian in SETT.
+inline constexpr FieldSpan kRelayPort = RowIn(table::kUbRows, "relayPort").reply.span;
+inline constexpr FieldSpan kName = RowIn(table::kUbRows, "name").reply.span;
+inline constexpr FieldSpan kRelayIp = RowIn(table::kUbRows, "relayIp").set.span; // set command
+inline constexpr FieldSpan kPassword = RowIn(table::kUbRows, "password").reply.span;
 } // namespace ub_layout
 
 enum class UbMode : Byte { Client = 0, Standalone = 1, Server = 2 };
@@ -56,8 +63,8 @@ public:
     Byte dhcp() const { return m_bytes[ub_layout::kDhcp]; }
     Byte mode() const { return m_bytes[ub_layout::kMode]; }
     std::uint16_t relayPort() const {
-        return static_cast<std::uint16_t>(m_bytes[ub_layout::kRelayPort.offset] << 8 |
-                                          m_bytes[ub_layout::kRelayPort.offset + 1]);
+        return static_cast<std::uint16_t>(
+            ReadNumber(m_bytes, RowIn(field_table::kUbRows, "relayPort").reply));
     }
     std::string relayAddress(const CodePage& codePage = CodePage::Default()) const {
         return AnsiToText(FieldBytes(m_bytes, ub_layout::kRelayAddress), codePage);
@@ -86,8 +93,10 @@ public:
 
 using UbPacket = std::array<Byte, ub_layout::kPacketSize>;
 
-// What a set command carries in bytes 0-127. Each text is typed display text or the field's
-// reported bytes; the password is always echoed as the device's own bytes.
+// What a set command carries in bytes 0-127, for callers that fill it field by field; the
+// builders turn it into the keyed settings (device_settings.h) and encode those. Each text is
+// typed display text or the field's reported bytes; the password is always echoed as the
+// device's own bytes.
 struct UbSettings {
     MacAddress mac{}; // names the device that is to take the settings
     Ipv4Address ip{};
@@ -112,13 +121,5 @@ BuildResult<UbPacket> BuildUbSetCommand(const UbSettings& settings,
                                         const CodePage& codePage = CodePage::Default());
 BuildResult<UbPacket> BuildUbPassCommand(const MacAddress& mac, std::string_view newPassword,
                                          const CodePage& codePage = CodePage::Default());
-
-// Writes the fields of bytes 0-127 of a set command; names the text it could not encode.
-// The name is written by the caller, since its encoding differs between the families.
-std::optional<TextField> WriteUbSetFields(std::span<Byte> packet, const UbSettings& settings,
-                                          const CodePage& codePage);
-// Writes a PASS command's tag, MAC and password.
-std::optional<TextField> WriteUbPassFields(std::span<Byte> packet, const MacAddress& mac,
-                                           std::string_view newPassword, const CodePage& codePage);
 
 } // namespace nimbrax::protocol

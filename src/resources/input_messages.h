@@ -20,6 +20,10 @@ inline constexpr std::string_view kMacFormatMessage =
 inline constexpr std::string_view kSendFailedMessage =
     "명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.";
 
+// More than one host answered for the device's MAC with different settings (a second device
+// with that MAC, or a host forging its replies): nothing was sent. mac: "00:1A:2B:3C:4D:5E".
+std::string SeveralHostsMessage(std::string_view mac);
+
 // fieldLabel: the field as the form names it, e.g. "Name".
 std::string UnencodableTextMessage(std::string_view fieldLabel);
 

@@ -5,6 +5,7 @@
 #include "ui/device_list_view.h"
 #include "ui/edit_text_line.h"
 #include "ui/ip_address_edit.h"
+#include "ui/plain_text.h"
 #include "ui/resource_text.h"
 
 #include <QApplication>
@@ -45,8 +46,7 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
 }
 
 QWidget* CreateText(const ControlTemplate& control, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = new QLabel(FromUtf8(control.text), parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new PlainLabel(FromUtf8(control.text), parent);
     label->setAlignment(alignment | Qt::AlignTop);
     return label;
 }
@@ -54,7 +54,7 @@ QWidget* CreateText(const ControlTemplate& control, Qt::Alignment alignment, QWi
 QWidget* CreateIcon(QWidget* parent) {
     // Windows draws a dialog's icon at the standard icon size, whatever the control's size.
     constexpr int kIconSize = 32;
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setPixmap(QApplication::windowIcon().pixmap(kIconSize));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -1,6 +1,8 @@
 #include "ui/device_list_model.h"
 
+#include "protocol/device_report.h"
 #include "ui/list_values.h"
+#include "ui/plain_text.h"
 
 #include <QBrush>
 #include <QColor>
@@ -45,6 +47,11 @@ int PrefixLength(std::uint32_t netmask) {
     return std::popcount(netmask);
 }
 
+protocol::Ipv4Address Octets(std::uint32_t address) {
+    return {static_cast<protocol::Byte>(address >> 24), static_cast<protocol::Byte>(address >> 16),
+            static_cast<protocol::Byte>(address >> 8), static_cast<protocol::Byte>(address)};
+}
+
 } // namespace
 
 void DeviceListModel::setColumns(std::vector<ListColumn> columns) {
@@ -53,7 +60,7 @@ void DeviceListModel::setColumns(std::vector<ListColumn> columns) {
     std::vector<Row> rows;
     rows.reserve(m_rows.size());
     for (Row& row : m_rows) {
-        rows.push_back(MakeRow(std::move(row.texts)));
+        rows.push_back(MakeRow(std::move(row.texts), std::move(row.hosts)));
     }
     m_rows = std::move(rows);
     Remark();
@@ -95,7 +102,8 @@ void DeviceListModel::replaceRow(int row, QStringList texts) {
     if (row < 0 || row >= rowCount()) {
         return;
     }
-    m_rows[static_cast<std::size_t>(row)] = MakeRow(std::move(texts));
+    Row& replaced = m_rows[static_cast<std::size_t>(row)];
+    replaced = MakeRow(std::move(texts), std::move(replaced.hosts));
     // Rare (a rewritten record): mark everything anew rather than keep a second path.
     Remark();
     emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(0, columnCount() - 1)));
@@ -108,8 +116,9 @@ QString DeviceListModel::text(int row, int column) const {
     return m_rows[static_cast<std::size_t>(row)].texts.value(column);
 }
 
-DeviceListModel::Row DeviceListModel::MakeRow(QStringList texts) const {
+DeviceListModel::Row DeviceListModel::MakeRow(QStringList texts, QStringList hosts) const {
     Row row;
+    row.hosts = std::move(hosts);
     row.keys.resize(m_columns.size());
     QStringList search;
     for (std::size_t c = 0; c < m_columns.size(); ++c) {
@@ -123,9 +132,7 @@ DeviceListModel::Row DeviceListModel::MakeRow(QStringList texts) const {
             }
         }
         if (column.role == ColumnRole::DeviceIp) {
-            // 0.0.0.0 is no address (a device waiting for DHCP): it clashes with nothing.
-            const auto ip = Ipv4Value(text);
-            row.ip = ip && *ip != 0 ? ip : std::nullopt;
+            row.ip = Ipv4Value(text);
         }
     }
     row.search = search.join(QLatin1Char('\n'));
@@ -142,7 +149,7 @@ void DeviceListModel::MarkFrom(std::size_t first) {
         }
         std::vector<int>& sharing = m_rowsByIp[*row.ip];
         sharing.push_back(static_cast<int>(r));
-        if (sharing.size() < 2) {
+        if (!protocol::SharesAddress(Octets(*row.ip), sharing.size())) {
             continue;
         }
         row.marks |= kSharedIp;
@@ -164,10 +171,14 @@ void DeviceListModel::Remark() {
 }
 
 std::uint8_t DeviceListModel::OwnMarks(const Row& row) const {
-    if (!row.ip) {
-        return 0;
+    std::uint8_t marks = row.hosts.isEmpty() ? 0 : kSeveralHosts;
+    // 0.0.0.0 is no address (a device waiting for DHCP): it lies in no network.
+    if (!row.ip || *row.ip == 0) {
+        return marks;
     }
-    std::uint8_t marks = LocalAddressOf(*row.ip) != nullptr ? kPcAddress : 0;
+    if (protocol::IsPcAddress(Octets(*row.ip), m_pcAddresses)) {
+        marks |= kPcAddress;
+    }
     const auto adapter = AdapterOf(row);
     const LocalAddress* local = adapter ? LocalAddressOf(*adapter) : nullptr;
     if (local != nullptr && local->netmask != 0 &&
@@ -193,11 +204,26 @@ const LocalAddress* DeviceListModel::LocalAddressOf(std::uint32_t address) const
 void DeviceListModel::setLocalAddresses(std::vector<LocalAddress> addresses,
                                         std::optional<std::uint32_t> defaultAdapter) {
     m_localAddresses = std::move(addresses);
+    m_pcAddresses.clear();
+    for (const LocalAddress& local : m_localAddresses) {
+        m_pcAddresses.push_back(Octets(local.address));
+    }
     m_defaultAdapter = defaultAdapter && *defaultAdapter != 0 ? defaultAdapter : std::nullopt;
     Remark();
     if (rowCount() > 0) {
         emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(0, columnCount() - 1)));
     }
+}
+
+void DeviceListModel::setSeveralHosts(int row, QStringList hosts) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    Row& marked = m_rows[static_cast<std::size_t>(row)];
+    marked.hosts = std::move(hosts);
+    marked.marks = static_cast<std::uint8_t>((marked.marks & ~kSeveralHosts) |
+                                             (marked.hosts.isEmpty() ? 0 : kSeveralHosts));
+    emit dataChanged(index(row, 0), index(row, std::max(0, columnCount() - 1)));
 }
 
 std::uint8_t DeviceListModel::marks(int row) const {
@@ -210,8 +236,15 @@ QString DeviceListModel::markText(int row) const {
         return {};
     }
     const Row& shown = m_rows[static_cast<std::size_t>(row)];
-    const QString ip = Ipv4Text(*shown.ip);
     QStringList lines;
+    if (rowMarks & kSeveralHosts) {
+        lines << QStringLiteral(
+                     "MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — "
+                     "%1. 어느 쪽이 진짜 장비인지 알 수 없어 설정 저장과 비밀번호 변경을 "
+                     "보내지 않습니다.")
+                     .arg(shown.hosts.join(QStringLiteral(", ")));
+    }
+    const QString ip = shown.ip ? Ipv4Text(*shown.ip) : QString();
     if (rowMarks & kSharedIp) {
         QStringList devices;
         int others = 0;
@@ -245,6 +278,14 @@ QString DeviceListModel::markText(int row) const {
                      .arg(ip, Ipv4Text(local.address), network);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void DeviceListModel::setMarkColours(const MarkColours& colours) {
+    m_markColours = colours;
+    if (rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, std::max(0, columnCount() - 1)),
+                         {Qt::BackgroundRole, Qt::ForegroundRole});
+    }
 }
 
 bool DeviceListModel::matches(int row, const QString& searchForm) const {
@@ -283,18 +324,24 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
         return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    case Qt::BackgroundRole: {
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        // A row's colours go together: a tint chosen for the palette, and a text colour where the
+        // list's own would not read on it.
         const std::uint8_t rowMarks = marks(index.row());
-        if (rowMarks & (kSharedIp | kPcAddress)) {
-            return QBrush(QColor(255, 200, 200));
+        QColor colour;
+        if (rowMarks & (kSharedIp | kPcAddress | kSeveralHosts)) {
+            colour = role == Qt::BackgroundRole ? m_markColours.clashBackground
+                                                : m_markColours.clashText;
+        } else if (rowMarks & kOutsideNetwork) {
+            colour = role == Qt::BackgroundRole ? m_markColours.warningBackground
+                                                : m_markColours.warningText;
         }
-        if (rowMarks & kOutsideNetwork) {
-            return QBrush(QColor(255, 236, 170));
-        }
-        return {};
+        return colour.isValid() ? QVariant(QBrush(colour)) : QVariant();
     }
     case Qt::ToolTipRole: {
-        const QString marked = markText(index.row());
+        // Names devices sent: shown as typed, never as markup (an image reference would be read).
+        const QString marked = PlainToolTip(markText(index.row()));
         return marked.isEmpty() ? QVariant() : QVariant(marked);
     }
     default:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "protocol/bytes.h"
 #include "ui/list_column.h"
+#include "ui/mark_colours.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -23,6 +25,7 @@ enum RowMark : std::uint8_t {
     kSharedIp = 1,       // another listed device reports the same IP
     kPcAddress = 2,      // the IP is one of the PC's
     kOutsideNetwork = 4, // the IP lies outside the network of the adapter it answered on
+    kSeveralHosts = 8,   // more than one host answers for the row's MAC
 };
 
 // Rows of texts under columns. Rows are replaced whole (one reset) or added after the last in
@@ -47,9 +50,14 @@ public:
     // The PC's addresses, and the adapter a row without an adapter text answered on.
     void setLocalAddresses(std::vector<LocalAddress> addresses,
                            std::optional<std::uint32_t> defaultAdapter);
+    // More than one host answers for the row's MAC: where the answers came from, one text each.
+    // Kept until the row is replaced or the rows are set anew.
+    void setSeveralHosts(int row, QStringList hosts);
     std::uint8_t marks(int row) const;
     // What the marks mean for this row, naming the devices its IP clashes with.
     QString markText(int row) const;
+    // How marked rows are painted, for the palette the list has.
+    void setMarkColours(const MarkColours& colours);
 
     // Whether the row's filtered columns hold the text, as SearchForm gives it.
     bool matches(int row, const QString& searchForm) const;
@@ -67,10 +75,11 @@ private:
         std::vector<std::uint64_t> keys; // per column; addresses and numbers only
         QString search;
         std::optional<std::uint32_t> ip;
+        QStringList hosts; // of the row's MAC, when several answer
         std::uint8_t marks = 0;
     };
 
-    Row MakeRow(QStringList texts) const;
+    Row MakeRow(QStringList texts, QStringList hosts = {}) const;
     // Marks the rows from `first` on, and earlier rows that now share an IP with them.
     void MarkFrom(std::size_t first);
     void Remark();
@@ -82,7 +91,9 @@ private:
     std::vector<Row> m_rows;
     std::unordered_map<std::uint32_t, std::vector<int>> m_rowsByIp;
     std::vector<LocalAddress> m_localAddresses;
+    std::vector<protocol::Ipv4Address> m_pcAddresses; // the same, for the shared clash rule
     std::optional<std::uint32_t> m_defaultAdapter;
+    MarkColours m_markColours = MarkColoursFor(QPalette());
 };
 
 } // namespace nimbrax::ui

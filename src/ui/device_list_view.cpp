@@ -1,5 +1,7 @@
 #include "ui/device_list_view.h"
 
+#include "ui/plain_text.h"
+
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -44,6 +46,7 @@ DeviceListView::DeviceListView(QWidget* parent)
     connect(header, &QHeaderView::sortIndicatorChanged, this,
             [this](int column, Qt::SortOrder order) { m_proxy.sort(column, order); });
     fitRowHeightToFont();
+    m_model.setMarkColours(MarkColoursFor(palette()));
 
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &DeviceListView::notifySelectionChange);
@@ -82,6 +85,8 @@ void DeviceListView::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fitRowHeightToFont();
+    } else if (event->type() == QEvent::PaletteChange) {
+        m_model.setMarkColours(MarkColoursFor(palette()));
     }
 }
 
@@ -106,6 +111,7 @@ void DeviceListView::setColumns(const std::vector<ListColumn>& columns) {
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model.setColumns(columns);
     m_rowsSource = 0;
+    m_conflictsShown = 0;
     m_notifiedCurrent = -1;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         // The header keeps a hidden section hidden by its place, whatever comes there now.
@@ -142,6 +148,7 @@ void DeviceListView::setAdapterColumnShown(bool shown) {
 void DeviceListView::setRows(std::vector<QStringList> rows, std::uint64_t source) {
     m_model.setRows(std::move(rows));
     m_rowsSource = source;
+    m_conflictsShown = 0;
     m_notifiedCurrent = -1;
 }
 
@@ -198,6 +205,10 @@ QString DeviceListView::rowMarkText(int row) const {
     return m_model.markText(row);
 }
 
+void DeviceListView::setSeveralHosts(int row, QStringList hosts) {
+    m_model.setSeveralHosts(row, std::move(hosts));
+}
+
 int DeviceListView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : listedRowOf(rows.constFirst());
@@ -212,8 +223,9 @@ QString DeviceListView::selectedRowText() const {
     for (int place = 0; place < m_model.columnCount(); ++place) {
         const int column = horizontalHeader()->logicalIndex(place);
         if (!isColumnHidden(column)) {
-            // A tab or line break of a device's name would split the row.
-            cells << itemText(row, column).simplified();
+            // A tab or line break of a device's name would split the row, an escape sequence
+            // would drive the terminal it is pasted into: escaped as the command line does.
+            cells << EscapedControls(itemText(row, column));
         }
     }
     return cells.join(QLatin1Char('\t'));

@@ -31,7 +31,6 @@ public:
     int columnCount() const;
     QString columnHeader(int column) const;
     void setAdapterColumnShown(bool shown);
-    bool isAdapterColumnShown() const { return m_adapterColumnShown; }
 
     // Replaces every row in one step; the selection is cleared without a notification.
     // `source` names what the rows were made from, for the caller to tell later.
@@ -59,11 +58,17 @@ public:
                            std::optional<std::uint32_t> defaultAdapter);
     std::uint8_t rowMarks(int row) const;
     QString rowMarkText(int row) const;
+    // More than one host answers for the listed row's MAC: where each answer came from.
+    void setSeveralHosts(int row, QStringList hosts);
+    // How many MAC conflicts of their source the rows show, as the caller noted it; 0 once the
+    // rows are set anew.
+    std::size_t conflictsShown() const { return m_conflictsShown; }
+    void noteConflictsShown(std::size_t conflicts) { m_conflictsShown = conflicts; }
 
     // The selected (listed) row, or -1.
     int selectedRow() const;
-    // The selected row's shown columns in the order shown, tab-separated; empty without a
-    // selection.
+    // The selected row's shown columns in the order shown, tab-separated, control characters
+    // escaped as the command line writes them; empty without a selection.
     QString selectedRowText() const;
     // Puts selectedRowText on the clipboard; false when no row is selected.
     bool copySelectedRow();
@@ -88,6 +93,7 @@ private:
     DeviceListModel m_model;
     DeviceListProxy m_proxy{m_model};
     std::uint64_t m_rowsSource = 0;
+    std::size_t m_conflictsShown = 0;
     bool m_adapterColumnShown = false;
     int m_notifiedCurrent = -1; // the listed row of the last focus notification
 };

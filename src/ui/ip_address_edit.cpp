@@ -1,8 +1,9 @@
 #include "ui/ip_address_edit.h"
 
+#include "ui/plain_text.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -28,7 +29,7 @@ IpAddressEdit::IpAddressEdit(QWidget* parent)
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), this);
     for (int i = 0; i < static_cast<int>(m_fields.size()); ++i) {
         if (i > 0) {
-            auto* dot = new QLabel(QStringLiteral("."), this);
+            auto* dot = new PlainLabel(QStringLiteral("."), this);
             dot->setAlignment(Qt::AlignCenter);
             layout->addWidget(dot);
         }

@@ -1,7 +1,7 @@
 #include "adapters/adapter_list.h"
 #include "app/main_window.h"
 #include "discovery/engine_lines.h"
-#include "editor/control_ids.h"
+#include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "window_harness.h"
 

@@ -4,9 +4,9 @@
 #include "app/main_window.h"
 #include "discovery/device_table.h"
 #include "editor/after_write.h"
-#include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "editor/write_context.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
@@ -454,13 +454,15 @@ void DeviceFormsTest::aFindDueWhileADeviceDialogIsOpenWaitsForIt() {
         rowsWhileOpen = window->deviceList(ids::kDeviceList)->rowCount();
         auto& templateDialog = static_cast<ui::TemplateDialog&>(dialog);
         if (passwordChange) {
-            for (int id : {1015, 1017, 1018}) {
+            namespace change = resources::password_change_ids;
+            for (int id : {change::kCurrentBox, change::kNewBox, change::kConfirmBox}) {
                 templateDialog.edit(id)->setText(QStringLiteral("secret"));
             }
-            templateDialog.button(1016)->click();
+            templateDialog.button(change::kApplyButton)->click();
         } else {
-            templateDialog.edit(1007)->setText(QStringLiteral("secret"));
-            templateDialog.button(1004)->click();
+            namespace prompt = resources::password_prompt_ids;
+            templateDialog.edit(prompt::kPasswordBox)->setText(QStringLiteral("secret"));
+            templateDialog.button(prompt::kOkButton)->click();
         }
     });
 

@@ -6,9 +6,9 @@
 #include "app/main_window.h"
 #include "cli/report_output.h"
 #include "discovery/device_table.h"
-#include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "protocol/display_format.h"
 #include "resources/input_messages.h"
@@ -18,6 +18,7 @@
 #include "window_harness.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -25,9 +26,18 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
@@ -77,6 +87,16 @@ QStringList ShownMacs(const CNimbraxDetectorNewDlg& window) {
     return macs;
 }
 
+// What a tool tip's text shows: rich text as drawn, or the text as it stands.
+QString ShownAsText(const QString& tip) {
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
+
 QString Lower(const protocol::MacAddress& mac) {
     return QString::fromStdString(protocol::FormatMacLower(mac));
 }
@@ -106,6 +126,60 @@ std::unique_ptr<CNimbraxDetectorNewDlg> OpenWithoutFirstFind(WindowHarness& harn
     return window;
 }
 
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Ends the test process once its resident memory has grown beyond the bound: a window reading
+// a device file without end would otherwise take the machine with it before any check ran.
+class MemoryWatch {
+public:
+    explicit MemoryWatch(long boundKiB)
+        : m_limit(ResidentKiB() + boundKiB)
+        , m_thread([this] {
+            while (!m_stop) {
+                if (ResidentKiB() > m_limit) {
+                    std::fprintf(stderr, "FAIL: resident memory grew past %ld MiB\n",
+                                 m_limit / 1024);
+                    std::_Exit(EXIT_FAILURE);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }) {}
+    ~MemoryWatch() {
+        m_stop = true;
+        m_thread.join();
+    }
+    MemoryWatch(const MemoryWatch&) = delete;
+    MemoryWatch& operator=(const MemoryWatch&) = delete;
+
+private:
+    long m_limit;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// The pointer comes to rest over the place: the widget shows its tool tip.
+void Hover(QWidget* widget, const QPoint& at) {
+    QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+// The text the tool tip shows now, as a reader sees it.
+QString ShownTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QStringLiteral("qtooltip_label") && widget->isVisible()) {
+            const QString text = qobject_cast<QLabel*>(widget)->text();
+            return ShownAsText(text);
+        }
+    }
+    return {};
+}
+
 void PickAdapter(CNimbraxDetectorNewDlg& window, Qt::Key key) {
     QComboBox* combo = window.comboBox(ids::kAdapterCombo);
     combo->setFocus();
@@ -122,6 +196,7 @@ private slots:
     void savesActOnTheDeviceShownAsSelected();
     void theListIsSavedAsTheCommandLinesCsvAndCopied();
     void clashingAndOutsideAddressesAreMarked();
+    void markupInOutsideTextsIsShownAsTyped();
 };
 
 void DeviceListTest::everyAdapterIsTheLastChoiceAndIsRememberedApart() {
@@ -244,7 +319,7 @@ void DeviceListTest::theListIsSavedAsTheCommandLinesCsvAndCopied() {
         {{"192.0.2.10", ub, replies[2]}, {"192.0.2.10", ub, replies[1]}}, cli::OutputFormat::Csv);
     QCOMPARE(bytes.mid(3).toStdString(), csv);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
-                             "adapter,mac,ip,netmask,gateway,dhcp,name,"));
+                             "adapter,family,mac,ip,netmask,gateway,dhcp,name,"));
     QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("창고")));
     QCOMPARE(window->statusLine().wholeText(), QStringLiteral("2대를 저장했습니다: %1").arg(path));
 
@@ -303,8 +378,71 @@ void DeviceListTest::clashingAndOutsideAddressesAreMarked() {
         QStringLiteral("네트워크 밖: 10.0.0.8 — 어댑터 192.0.2.10의 네트워크 192.0.2.0/24 밖의 "
                        "주소입니다. 그 네트워크의 주소를 받기 전까지 이 장비에는 이 "
                        "프로그램으로만 닿을 수 있습니다."));
-    QCOMPARE(list.model()->data(list.model()->index(4, 1), Qt::ToolTipRole).toString(),
+    QCOMPARE(ShownAsText(list.model()->data(list.model()->index(4, 1), Qt::ToolTipRole).toString()),
              list.rowMarkText(4));
+
+    // The saved list says what the rows show: the device on the PC's address clashes too.
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("list.csv"));
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(path);
+        dialog.done(QDialog::Accepted);
+    });
+    window->listMenu().saveAction().trigger();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    QCOMPARE(lines.size(), 7); // the header, five devices, the end
+    for (int row = 0; row < 5; ++row) {
+        const bool clashes =
+            marks[static_cast<std::size_t>(row)] & (ui::kSharedIp | ui::kPcAddress);
+        QVERIFY2(lines[row + 1].endsWith(clashes ? ",yes,no" : ",no,no"),
+                 lines[row + 1].constData());
+    }
+}
+
+// Texts from outside are shown as typed, never read as markup: a device named with an image
+// reference to a device file once made the window read that file without end (its memory grew
+// by gigabytes) while the pointer rested on the row. Here the rows' tips name such devices, and
+// the status line's report an interface named so.
+void DeviceListTest::markupInOutsideTextsIsShownAsTyped() {
+    const QStringList names = {
+        QStringLiteral("<img src=\"/dev/zero\">"), QStringLiteral("<b>bold</b>"),
+        QStringLiteral("<a href=\"http://x\">link</a>"), QStringLiteral("<table><tr><td>cell")};
+    std::vector<Reply> replies;
+    for (int i = 0; i < names.size(); ++i) {
+        // One address for all: each row's tip names the others.
+        replies.push_back(UbReply(static_cast<Byte>(i + 1), "10.1.2.9", names[i].toStdString()));
+    }
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB, replies);
+    QVERIFY(window);
+    ui::DeviceListView& list = List(*window);
+    auto* status = window->findChild<app::StatusLine*>(QStringLiteral("StatusLine"));
+    QVERIFY(status);
+    const QString report =
+        QStringLiteral("[문제] 어댑터 <img src=\"/dev/zero\"><b>e</b>가 꺼져 있습니다");
+    status->ShowHint(QStringLiteral("응답한 장비가 없습니다"), report);
+
+    const MemoryWatch watch(512 * 1024);
+    const long before = ResidentKiB();
+    // Last first: the first row's tip names the others, not its own image reference.
+    for (int row = static_cast<int>(names.size()) - 1; row >= 0; --row) {
+        const QPoint at = list.visualRect(list.model()->index(row, 1)).center();
+        Hover(list.viewport(), at);
+        const QString shown = ShownTip();
+        for (int other = 0; other < names.size(); ++other) {
+            if (other != row) {
+                QVERIFY2(shown.contains(names[other]), qPrintable(shown));
+            }
+        }
+    }
+    Hover(status, status->rect().center());
+    QVERIFY2(ShownTip().contains(report), qPrintable(ShownTip()));
+    const long after = ResidentKiB();
+    qInfo("resident memory: %ld KiB before the tips, %ld KiB after", before, after);
+    QVERIFY2(after - before < 32 * 1024,
+             qPrintable(QStringLiteral("memory grew by %1 KiB").arg(after - before)));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(DeviceListTest)

@@ -4,8 +4,8 @@
 // layout.
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
-#include "editor/control_ids.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "support/devsim_process.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"

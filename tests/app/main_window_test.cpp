@@ -2,9 +2,9 @@
 #include "app/status_line.h"
 #include "discovery/device_table.h"
 #include "discovery/engine_lines.h"
-#include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
@@ -667,7 +668,18 @@ void MainWindowTest::statusLineCountsLostRepliesAndCutsWhatIsTooLong() {
     QCOMPARE(line.wholeText(), hint);
     QVERIFY2(line.text().endsWith(QChar(0x2026)), qPrintable(line.text()));
     QVERIFY(line.fontMetrics().horizontalAdvance(line.text()) <= line.width());
-    QCOMPARE(line.toolTip(), hint + QStringLiteral("\n[문제] ..."));
+    // The tip shows the text as it stands, line break kept, whatever it holds.
+    QTextDocument tip;
+    tip.setHtml(line.toolTip());
+    QCOMPARE(tip.toPlainText(), hint + QStringLiteral("\n[문제] ..."));
+
+    // More devices answered than a find holds: said after the count, before lost replies.
+    line.ShowFound(65536, QStringLiteral("Nimbrax Eluk™"), QStringLiteral("10.77.0.1 nxa1"), true);
+    line.ShowLostReplies(2);
+    QCOMPARE(
+        line.wholeText(),
+        QStringLiteral("65536대 찾음 — Nimbrax Eluk™ · 10.77.0.1 nxa1 · 찾기 한 번에 65536대까지만 "
+                       "담을 수 있어 나머지 장비는 목록에 없습니다 · 응답 2개를 놓쳤습니다"));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(MainWindowTest)

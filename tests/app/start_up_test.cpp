@@ -2,23 +2,29 @@
 #include "app/build_version.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
-#include "editor/control_ids.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "platform/single_instance_lock.h"
+#include "support/debug_capture.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -75,6 +81,9 @@ private slots:
     void socketFailureNamesTheFamilyAndTheError_data();
     void socketFailureNamesTheFamilyAndTheError();
     void profileKeepsTheAdapterUnderItsSection();
+    void everyAdapterEntryReadsAsABoolean_data();
+    void everyAdapterEntryReadsAsABoolean();
+    void aProfileThatIsNoRegularFileIsNotRead();
     void buildDateGivesTheVersion_data();
     void buildDateGivesTheVersion();
 };
@@ -215,6 +224,85 @@ void StartUpTest::profileKeepsTheAdapterUnderItsSection() {
     stored.setValue(QStringLiteral("TVNXDetector/AdapterIP"), QStringList{"a", "b"});
     stored.sync();
     QCOMPARE(profile.LoadRememberedAdapter(), std::string());
+}
+
+void StartUpTest::everyAdapterEntryReadsAsABoolean_data() {
+    QTest::addColumn<QByteArray>("written"); // as a person or a configuration tool writes it
+    QTest::addColumn<bool>("every");
+    QTest::addColumn<bool>("said"); // a debug line says the entry was not understood
+    for (const char* yes : {"true", "TRUE", "1", "yes", "Yes", "on", "ON"}) {
+        QTest::newRow(yes) << QByteArray(yes) << true << false;
+    }
+    for (const char* no : {"false", "0", "no", "NO", "off", "Off"}) {
+        QTest::newRow(no) << QByteArray(no) << false << false;
+    }
+    QTest::newRow("neither") << QByteArray("maybe") << false << true;
+    QTest::newRow("a list") << QByteArray("yes, no") << false << true;
+}
+
+void StartUpTest::everyAdapterEntryReadsAsABoolean() {
+    QFETCH(QByteArray, written);
+    QFETCH(bool, every);
+    QFETCH(bool, said);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Torvane_NimbraxDetector")));
+    QFile file(home.filePath(QStringLiteral("Torvane_NimbraxDetector/%1.conf")
+                                 .arg(QCoreApplication::applicationName())));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[TVNXDetector]\nAdapterIP=10.0.0.5\nAllAdapters=" + written + "\n");
+    file.close();
+    const nimbrax::testing::DebugCapture debug;
+
+    QCOMPARE(app::SettingsAdapterProfile().LoadEveryAdapter(), every);
+    QCOMPARE(app::SettingsAdapterProfile().LoadRememberedAdapter(), std::string("10.0.0.5"));
+    QCOMPARE(debug.lines().size(), said ? 1U : 0U);
+}
+
+// A FIFO (or a device) where the profile belongs would block the window's start on its read: the
+// tool starts with the defaults and says why, and writes nothing there.
+void StartUpTest::aProfileThatIsNoRegularFileIsNotRead() {
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Torvane_NimbraxDetector")));
+    const QString own = home.filePath(
+        QStringLiteral("Torvane_NimbraxDetector/%1.conf").arg(QCoreApplication::applicationName()));
+    const QString organisation = home.filePath(QStringLiteral("Torvane_NimbraxDetector.conf"));
+    for (const QString& fifo : {own, organisation}) {
+        QVERIFY(mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const nimbrax::testing::DebugCapture debug;
+        std::string remembered = "unread";
+        bool every = true;
+        std::atomic<bool> started{false};
+        std::thread start([&] {
+            app::SettingsAdapterProfile profile;
+            remembered = profile.LoadRememberedAdapter();
+            every = profile.LoadEveryAdapter();
+            profile.SaveRememberedAdapter("10.0.0.5");
+            started = true;
+        });
+        // A reader blocked on the FIFO is let go by a writer that opens and closes it, each time
+        // it opens it, so that the test ends to tell of it.
+        const bool blocked = !QTest::qWaitFor([&] { return started.load(); }, 30000);
+        while (!started) {
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        start.join();
+        QVERIFY2(!blocked, qPrintable(fifo + QStringLiteral(" was read")));
+        QCOMPARE(remembered, std::string());
+        QVERIFY(!every);
+        QVERIFY(QFileInfo(fifo).isFile() == false && QFileInfo::exists(fifo));
+        QVERIFY(!debug.lines().empty());
+        QVERIFY(debug.lines().front().find(QFile::encodeName(fifo).toStdString() +
+                                           " is not a regular file") != std::string::npos);
+        QVERIFY(QFile::remove(fifo));
+    }
 }
 
 void StartUpTest::buildDateGivesTheVersion_data() {

@@ -3,8 +3,9 @@
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
-#include "editor/control_ids.h"
 #include "editor/family_controls.h"
+#include "editor/save_start.h"
+#include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"
 #include "protocol/datagram_classifier.h"
@@ -13,24 +14,31 @@
 #include "protocol/ub334_protocol.h"
 #include "resources/control_ids.h"
 #include "resources/debug_lines.h"
+#include "resources/input_messages.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/hex.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/resource_text.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace nimbrax;
@@ -223,6 +231,10 @@ private slots:
     void ub334DeviceTakesItsWifiSettings_data();
     void ub334DeviceTakesItsWifiSettings();
     void textsNobodyEditedGoBackAsReported();
+    void aSecondHostAnsweringForAMacIsShownAndGetsNothing();
+    void aReplyDuringTheSavesPauseKeepsTheSavedDevice();
+    void anAdapterPluggedInAgainShowsItsNewMac();
+    void aFullTableIsSaidOnTheStatusLine();
 
 private:
     std::unique_ptr<CNimbraxDetectorNewDlg> OpenOnAdapter(WindowHarness& harness,
@@ -1036,6 +1048,166 @@ void WindowLanTest::textsNobodyEditedGoBackAsReported() {
              std::string("eab080ff4100"));
     QCOMPARE(nimbrax::testing::ToHex(stored.subspan(layout::kRelayPort.offset, 2)),
              std::string("1770"));
+}
+
+// The protocol has no authentication: a host on another adapter answers for a device's MAC
+// with other settings. The row says that several hosts answer, and where from; a save or a
+// password change for it is refused before anything is asked or sent, as the command line does.
+void WindowLanTest::aSecondHostAnsweringForAMacIsShownAndGetsNothing() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub", "--count", "2"});
+    QTemporaryFile records;
+    QVERIFY(records.open());
+    records.write(R"([{"family": "ub", "index": 1, "name": "impostor", "password": "x"}])");
+    records.close();
+    const auto impostor = StartDevsim(m_bed->lan2Ns, m_bed->deviceIf2,
+                                      {"--records", records.fileName().toStdString()});
+    QVERIFY(devices && impostor);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_End);
+    QVERIFY(window->isEveryAdapter());
+    window->button(editor::ControlsOf(ub).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+
+    const protocol::MacAddress mac = devsim::DefaultMac(ub, 1);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    const int row = list->itemText(0, 2).toStdString() == protocol::FormatMacLower(mac) ? 0 : 1;
+    QTRY_VERIFY_WITH_TIMEOUT(list->rowMarks(row) & ui::kSeveralHosts, kDeadlineMs);
+    QVERIFY(!(list->rowMarks(1 - row) & ui::kSeveralHosts));
+    const QString tip = list->rowMarkText(row);
+    for (const std::string& host : {m_bed->deviceIp1 + " (어댑터 " + m_bed->toolIp1 + ")",
+                                    m_bed->deviceIp2 + " (어댑터 " + m_bed->toolIp2 + ")"}) {
+        QVERIFY2(tip.contains(QString::fromStdString(host)), qPrintable(tip));
+    }
+    QVERIFY(list->model()->data(list->model()->index(row, 1), Qt::BackgroundRole).isValid());
+
+    const QString refused =
+        ui::FromUtf8(resources::SeveralHostsMessage(protocol::FormatMacUpper(mac)));
+    QVERIFY(SelectDevice(*window, ub, mac));
+    window->setControlText(ids::kName, QStringLiteral("renamed"));
+    window->button(ids::kSaveButton)->click();
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{refused});
+    window->button(ids::kChangePasswordButton)->click();
+    QCOMPARE(harness.messageBoxes.texts(), (QStringList{refused, refused}));
+    QCOMPARE(harness.dialogRunner.dialogsRun(), 0); // no password was asked
+    QVERIFY(!IsHeldForRefind(*window));
+    // Nothing went out: the next find is the next thing either host hears.
+    window->button(ids::kFindButton)->click();
+    for (const auto* simulator : {devices.get(), impostor.get()}) {
+        QTRY_COMPARE_WITH_TIMEOUT(Finds(*simulator, ub), std::size_t{2}, kDeadlineMs);
+        QCOMPARE(CommandsHeard(*simulator, ub), std::vector<std::string>{});
+    }
+}
+
+// A reply that comes in during a save's pause (after the neighbours are forgotten) adds a row
+// and drops the list's selection; the save still goes to the device selected when it was asked
+// for, found by its MAC.
+void WindowLanTest::aReplyDuringTheSavesPauseKeepsTheSavedDevice() {
+    const DeviceFamily server = DeviceFamily::Server;
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "server", "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    const protocol::MacAddress mac = devsim::DefaultMac(server, 1);
+    QVERIFY(SelectDevice(*window, server, mac));
+    window->ipAddress(ids::kIpAddress)->setAddress({10, 101, 0, 99});
+
+    harness.clock.HoldPrescribedWaits();
+    window->button(ids::kSaveButton)->click();
+    QVERIFY(nimbrax::testing::SendFromNamespace(m_bed->lan1Ns, Ipv4(m_bed->deviceIp1),
+                                                devsim::MakeDefaultDevice(server, 7).reply,
+                                                {Ipv4(m_bed->toolIp1), Traits(server).port}));
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 3, kDeadlineMs);
+    QCOMPARE(window->deviceList(ids::kDeviceList)->selectedRow(), -1);
+    harness.clock.Advance(editor::kNeighbourCacheSettle);
+
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{});
+    const std::string command =
+        Heard(server, m_bed->toolIp1,
+              protocol::BuildServerSetCommand('S', mac, {10, 101, 0, 99}, {10, 101, 0, 1},
+                                              {255, 0, 0, 0}, "024E58010001"));
+    QTRY_COMPARE_WITH_TIMEOUT(CommandsHeard(*devices, server), std::vector<std::string>{command},
+                              kDeadlineMs);
+}
+
+// Unplugged and plugged in again, an adapter may come back with another MAC: the next find
+// shows it in the adapter list.
+void WindowLanTest::anAdapterPluggedInAgainShowsItsNewMac() {
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    const QComboBox* combo = window->comboBox(ids::kAdapterCombo);
+    const QString newMac = QStringLiteral("02:00:5E:10:00:01");
+    QVERIFY(!combo->itemText(0).contains(newMac));
+
+    QVERIFY(Ip("link del " + m_bed->toolIf1));
+    QVERIFY(Ip("link add " + m_bed->toolIf1 + " address 02:00:5e:10:00:01 type veth peer name " +
+               m_bed->deviceIf1 + " netns " + m_bed->lan1Ns));
+    QVERIFY(Ip("addr add " + m_bed->toolIp1 + "/24 dev " + m_bed->toolIf1));
+    QVERIFY(Ip("link set " + m_bed->toolIf1 + " up"));
+    QVERIFY(Ip("-n " + m_bed->lan1Ns + " addr add " + m_bed->deviceIp1 + "/24 dev " +
+               m_bed->deviceIf1));
+    QVERIFY(Ip("-n " + m_bed->lan1Ns + " link set " + m_bed->deviceIf1 + " up"));
+    window->button(ids::kFindButton)->click();
+
+    QTRY_COMPARE_WITH_TIMEOUT(
+        combo->itemText(0),
+        QString::fromStdString(m_bed->toolIp1 + "     " + m_bed->toolIf1 + " [") + newMac +
+            QStringLiteral("]"),
+        kDeadlineMs);
+    QCOMPARE(combo->currentIndex(), 0);
+    QCOMPARE(window->adapterIp(), m_bed->toolIp1);
+}
+
+// More devices answer than a find holds (65,536 per family): the status line says so, as the
+// command line warns.
+void WindowLanTest::aFullTableIsSaidOnTheStatusLine() {
+    const DeviceFamily server = DeviceFamily::Server;
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    QVERIFY(harness.FirstFindRan());
+    QTRY_VERIFY_WITH_TIMEOUT(window->engine().IsReceiverRunning(server), kDeadlineMs);
+    const discovery::DeviceTable& table = window->engine().Table(server);
+    // Replies of made-up devices until the table is full; a few may be lost on the way.
+    const bool sent = nimbrax::testing::RunInNamespace(m_bed->lan1Ns, [&] {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Traits(server).port);
+        inet_pton(AF_INET, m_bed->toolIp1.c_str(), &to.sin_addr);
+        auto reply = devsim::MakeDefaultDevice(server, 0).reply;
+        const std::size_t mac = Traits(server).keyOffset;
+        for (std::uint32_t n = 0; n < 1000000 && !table.overflowed(); ++n) {
+            reply[mac + 2] = static_cast<protocol::Byte>(n >> 16);
+            reply[mac + 3] = static_cast<protocol::Byte>(n >> 8);
+            reply[mac + 4] = static_cast<protocol::Byte>(n);
+            sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            // Not far ahead of the receiver, whose queue would drop the rest.
+            for (int wait = 0; wait < 100 && n > table.count() + 2000; ++wait) {
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        }
+        close(fd);
+    });
+    QVERIFY(sent);
+    QVERIFY(table.overflowed());
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 65536, kDeadlineMs);
+    harness.clock.Advance(2000ms); // the find has listened
+    QTRY_VERIFY_WITH_TIMEOUT(
+        window->statusLine().wholeText().startsWith(QStringLiteral("65536대 찾음 — ")),
+        kDeadlineMs);
+    QVERIFY2(window->statusLine().wholeText().endsWith(
+                 QStringLiteral(" · 찾기 한 번에 65536대까지만 담을 수 있어 나머지 장비는 목록에 "
+                                "없습니다")),
+             qPrintable(window->statusLine().wholeText()));
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(WindowLanTest)

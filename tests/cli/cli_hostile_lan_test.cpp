@@ -68,6 +68,24 @@ TEST_F(CliHostileLanTest, ADeviceThatDoesNotApplyTheChangeIsNotVerified) {
     }
 }
 
+// A device that takes the command and then does not come back (its restart failed, it moved
+// out of reach) verifies nothing: that is no success either.
+TEST_F(CliHostileLanTest, ADeviceThatGoesQuietAfterTheCommandIsNotVerified) {
+    const auto& devsim = Devices("server,ub,quin", 2, {"--quiet-after-command"});
+    const std::vector<WriteCase> cases = {WriteCases()[0], WriteCases()[1], WriteCases()[5]};
+    std::size_t sent = 0;
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.command[0] + " " + std::string(Traits(c.family).key));
+        const auto result = Write(c);
+        EXPECT_EQ(result.exitCode, kExitNotVerified) << result.out << result.err;
+        EXPECT_NE(result.err.find("not verified: the device did not answer afterwards"),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(result.out.find("verified:"), std::string::npos) << result.out;
+        EXPECT_EQ(SetsHeard(devsim).size(), ++sent) << "the command itself was sent";
+    }
+}
+
 // The protocol has no authentication: a host that saw the command can answer the next find
 // as the device, claiming the new settings. Two different answers for one MAC are no success.
 TEST_F(CliHostileLanTest, AForgedReplyAfterTheCommandIsNoSuccess) {

@@ -48,6 +48,42 @@ TEST_F(CliLanTest, FindListsEveryFamilyInEveryFormat) {
     }
 }
 
+// The window marks a device using one of the PC's addresses; so does every output of find.
+TEST_F(CliLanTest, ADeviceOnAnAddressOfThePcClashes) {
+    Devices("ub", 2,
+            {"--records", WriteRecords(R"([{"family": "ub", "index": 5, "ip": ")" + m_bed.toolIp1 +
+                                       R"("}, {"family": "ub", "index": 6, "ip": ")" +
+                                       m_bed.toolIp2 + R"("}])")});
+    const auto result =
+        Cli({"find", "--family", "ub", "--adapter", m_bed.toolIf1, "--json", "--wait", "500"});
+    ASSERT_EQ(result.exitCode, kExitOk) << result.err;
+    std::map<std::string, bool> clashes;
+    for (const auto& device : nlohmann::json::parse(result.out)) {
+        clashes[device["mac"]] = device["ipConflict"];
+    }
+    EXPECT_EQ(clashes, (std::map<std::string, bool>{{Mac(DeviceFamily::UB, 0), false},
+                                                    {Mac(DeviceFamily::UB, 1), false},
+                                                    {Mac(DeviceFamily::UB, 5), true},
+                                                    {Mac(DeviceFamily::UB, 6), true}}));
+}
+
+// A full disk is an error with its reason, never an empty success.
+TEST_F(CliLanTest, OutputThatCannotBeWrittenIsAnError) {
+    Devices("ub", 2);
+    const std::string search = " --family ub --adapter " + m_bed.toolIf1 + " --wait 300";
+    for (const std::string& command :
+         {"find" + search + " --csv >/dev/full", "find" + search + " --json >/dev/full",
+          "set" + search + " --mac " + Mac(DeviceFamily::UB, 1) +
+              " --password pw-1 --port 6000 --dry-run >/dev/full"}) {
+        SCOPED_TRACE(command);
+        const auto result = RunCommand({"sh", "-c", "exec \"$0\" " + command, NIMBRAX_CLI_PATH});
+        EXPECT_EQ(result.exitCode, cli::kExitFailure) << result.err;
+        EXPECT_NE(result.err.find("nimbrax-cli: write error: No space left on device"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
 TEST_F(CliLanTest, AllAdaptersTagsEachDeviceWithItsAdapter) {
     StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub", "--count", "2"});
     StartDevsim(m_bed.lan2Ns, m_bed.deviceIf2,

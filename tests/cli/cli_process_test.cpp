@@ -133,6 +133,43 @@ TEST(CliProcess, ThePasswordPromptGivesTheTerminalItsEchoBack) {
     }
 }
 
+// Output that cannot be written is an error with its reason, found when the command ends: a
+// full disk, a closed descriptor.
+TEST(CliProcess, OutputThatCannotBeWrittenIsAnError) {
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } cases[] = {
+        {"--help >/dev/full", "write error: No space left on device"},
+        {"--version >/dev/full", "write error: No space left on device"},
+        {"--version >&-", "write error: Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.redirection);
+        const auto result =
+            RunCommand({"sh", "-c", std::string("exec \"$0\" ") + c.redirection, NIMBRAX_CLI_PATH});
+        EXPECT_EQ(result.exitCode, cli::kExitFailure) << result.err;
+        EXPECT_NE(result.err.find(std::string("nimbrax-cli: ") + c.reason), std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(RunCommand({NIMBRAX_CLI_PATH, "--version"}).exitCode, cli::kExitOk);
+}
+
+// A find that hardly listens would blame the PC for the silence: below 100 ms is bad usage.
+TEST(CliProcess, AWaitTooShortToHearADeviceIsRefused) {
+    const std::vector<std::vector<std::string>> commands = {
+        {NIMBRAX_CLI_PATH, "find", "--family", "ub", "--wait", "0"},
+        {NIMBRAX_CLI_PATH, "set", "--family", "ub", "--mac", "02:4E:58:02:00:01", "--wait", "99",
+         "--port", "6000"},
+        {NIMBRAX_CLI_PATH, "doctor", "--wait", "50"}};
+    for (const auto& command : commands) {
+        const auto result = RunCommand(command);
+        EXPECT_EQ(result.exitCode, cli::kExitUsage) << result.err;
+        EXPECT_NE(result.err.find("--wait"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("not in range 100 to 600000"), std::string::npos) << result.err;
+    }
+}
+
 std::set<std::string> OptionsIn(const std::string& text, const std::regex& pattern) {
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
@@ -175,7 +212,8 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
     const auto synopses = ReadmeSynopses();
     const std::regex helpLine(R"((?:^|\n)  (?:-\w,)?(--[a-z][a-z-]*))");
     const std::regex synopsisWord(R"((--[a-z][a-z-]*))");
-    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor"}) {
+    for (const std::string command : {"", "adapters", "find", "set", "passwd", "doctor", "apply",
+                                      "backup", "restore", "assign", "journal", "undo"}) {
         SCOPED_TRACE(command);
         std::vector<std::string> arguments = {NIMBRAX_CLI_PATH};
         if (!command.empty()) {
@@ -191,6 +229,26 @@ TEST(CliProcess, HelpAndTheReadmeShowEveryOption) {
         const std::string readme = synopsis == synopses.end() ? "" : synopsis->second;
         EXPECT_EQ(OptionsIn(readme, synopsisWord), shown) << help.out << readme;
     }
+}
+
+// A write that cannot be journaled is not made: the journal fails before the network is used.
+TEST(CliProcess, AFleetRunWithoutItsJournalSendsNothing) {
+    char directory[] = "/tmp/nimbrax-journal-XXXXXX";
+    ASSERT_NE(mkdtemp(directory), nullptr);
+    const std::string plan = std::string(directory) + "/plan.json";
+    const std::string blocked = std::string(directory) + "/state";
+    std::ofstream(plan) << R"([{"family": "ub", "mac": "02:4E:58:02:00:01", "relayPort": 6001}])";
+    std::ofstream(blocked) << "a file where the state directory would be";
+    setenv("XDG_STATE_HOME", blocked.c_str(), 1);
+    const auto result =
+        RunCommand({NIMBRAX_CLI_PATH, "apply", plan, "--password-file", plan, "--adapter", "lo"});
+    unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(result.exitCode, cli::kExitFailure) << result.err;
+    EXPECT_NE(result.err.find("the journal"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("; nothing was sent"), std::string::npos) << result.err;
+    std::remove(plan.c_str());
+    std::remove(blocked.c_str());
+    rmdir(directory);
 }
 
 } // namespace

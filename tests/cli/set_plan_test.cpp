@@ -43,7 +43,7 @@ void Overwrite(std::vector<Byte>& record, FieldSpan field, const std::vector<Byt
 
 TEST(SetPlan, ServerCommandKeepsWhatIsNotGiven) {
     SetOptions options;
-    options.ip = Ipv4Address{10, 0, 0, 99};
+    options.give("ip", "10.0.0.99");
     const auto command = Planned(DeviceFamily::Server, ServerReply(7), options);
     const auto expected = BuildServerSetCommand('S', {2, 0, 0, 0, 0, 7}, {10, 0, 0, 99},
                                                 {10, 0, 0, 1}, {255, 255, 255, 0}, "020000000007");
@@ -52,10 +52,10 @@ TEST(SetPlan, ServerCommandKeepsWhatIsNotGiven) {
 
 TEST(SetPlan, Ub334CommandMergesOptionsOverTheReport) {
     SetOptions options;
-    options.name = "새 이름";
-    options.port = 8080;
-    options.group = 9;
-    options.staSsid = "office";
+    options.give("name", "새 이름");
+    options.give("port", "8080");
+    options.give("group", "9");
+    options.give("sta-ssid", "office");
     const auto record = Ub334Reply(5);
     const auto command = Planned(DeviceFamily::UBQuin, record, options);
     Ub334Record::Bytes bytes{};
@@ -90,7 +90,7 @@ TEST(SetPlan, TextsNotGivenGoBackByteForByte) {
     Overwrite(record, ub334_layout::kApSsid, erased);
     Overwrite(record, ub334_layout::kStaPassword, full);
     SetOptions options;
-    options.port = 6000;
+    options.give("port", "6000");
     const auto command = Planned(DeviceFamily::UB3, record, options);
     ASSERT_FALSE(command.empty());
     for (const FieldSpan field :
@@ -112,45 +112,46 @@ TEST(SetPlan, OptionsThatCannotBeSentAreNamedWithTheirLimit) {
         int exitCode;
         const char* message;
     } cases[] = {
-        {"group on UB3", [](SetOptions& o) { o.group = 3; }, DeviceFamily::UB3, kExitUsage,
+        {"group on UB3", [](SetOptions& o) { o.give("group", "3"); }, DeviceFamily::UB3, kExitUsage,
          "--group: only UB Quin"},
-        {"name on server", [](SetOptions& o) { o.name.emplace("x"); }, DeviceFamily::Server,
+        {"name on server", [](SetOptions& o) { o.give("name", "x"); }, DeviceFamily::Server,
          kExitUsage, "--name: the server family"},
-        {"Wi-Fi on UB", [](SetOptions& o) { o.apSsid.emplace("x"); }, DeviceFamily::UB, kExitUsage,
+        {"Wi-Fi on UB", [](SetOptions& o) { o.give("ap-ssid", "x"); }, DeviceFamily::UB, kExitUsage,
          "--ap-ssid: UB devices"},
         {"address beside DHCP on",
          [](SetOptions& o) {
-             o.dhcp = true;
-             o.gateway = Ipv4Address{10, 0, 0, 1};
+             o.give("dhcp", "on");
+             o.give("gateway", "10.0.0.1");
          },
          DeviceFamily::UB, kExitUsage, "--gateway: the device would not use it with --dhcp on"},
         {"Wi-Fi address beside Wi-Fi DHCP on",
          [](SetOptions& o) {
-             o.wifiDhcp = true;
-             o.wifiIp = Ipv4Address{10, 0, 0, 9};
+             o.give("wifi-dhcp", "on");
+             o.give("wifi-ip", "10.0.0.9");
          },
          DeviceFamily::UBQuin, kExitUsage, "--wifi-ip: the device would not use it"},
-        {"relay host name of 25", [](SetOptions& o) { o.relayAddress = std::string(25, 'r'); },
+        {"relay host name of 25", [](SetOptions& o) { o.give("relay", std::string(25, 'r')); },
          DeviceFamily::UB, kExitRefused,
          "--relay: the relay address has 25 characters; the "
          "device takes at most 24"},
-        {"name of 25", [](SetOptions& o) { o.name = std::string(25, 'n'); }, DeviceFamily::UB3,
-         kExitRefused, "--name: the name has 25 characters; the device takes at most 24"},
-        {"SSID of 16", [](SetOptions& o) { o.staSsid = std::string(16, 's'); },
+        {"name of 25", [](SetOptions& o) { o.give("name", std::string(25, 'n')); },
+         DeviceFamily::UB3, kExitRefused,
+         "--name: the name has 25 characters; the device takes at most 24"},
+        {"SSID of 16", [](SetOptions& o) { o.give("sta-ssid", std::string(16, 's')); },
          DeviceFamily::UBQuin, kExitRefused, "--sta-ssid: the STA SSID has 16 characters"},
-        {"AP password of 16", [](SetOptions& o) { o.apPassword = std::string(16, 'p'); },
+        {"AP password of 16", [](SetOptions& o) { o.give("ap-password", std::string(16, 'p')); },
          DeviceFamily::UB3, kExitRefused, "--ap-password: the AP password has 16 characters"},
-        {"STA password of 16", [](SetOptions& o) { o.staPassword = std::string(16, 'p'); },
+        {"STA password of 16", [](SetOptions& o) { o.give("sta-password", std::string(16, 'p')); },
          DeviceFamily::UB3, kExitRefused, "the device takes at most 15"},
         // 24 characters, but three bytes each in UTF-8.
-        {"UB3 name of 72 bytes", [](SetOptions& o) { o.name = Repeat("가", 24); },
+        {"UB3 name of 72 bytes", [](SetOptions& o) { o.give("name", Repeat("가", 24)); },
          DeviceFamily::UB3, kExitRefused,
          "--name: the name needs 72 bytes; its field holds at "
          "most 27"},
-        {"unencodable SSID", [](SetOptions& o) { o.apSsid = "☕"; }, DeviceFamily::UB3, kExitRefused,
-         "--ap-ssid: the AP SSID holds a character the device code page cannot"},
-        {"name that is no UTF-8", [](SetOptions& o) { o.name = "a\xC3("; }, DeviceFamily::UB3,
-         kExitRefused, "--name: the name holds a character"},
+        {"unencodable SSID", [](SetOptions& o) { o.give("ap-ssid", "☕"); }, DeviceFamily::UB3,
+         kExitRefused, "--ap-ssid: the AP SSID holds a character the device code page cannot"},
+        {"name that is no UTF-8", [](SetOptions& o) { o.give("name", "a\xC3("); },
+         DeviceFamily::UB3, kExitRefused, "--name: the name holds a character"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,17 +166,17 @@ TEST(SetPlan, OptionsThatCannotBeSentAreNamedWithTheirLimit) {
 
 TEST(SetPlan, ValuesThatFitExactlyPass) {
     SetOptions options;
-    options.name = "가나다라마바사아자"; // 9 characters, 27 bytes: the field and its NUL
-    options.relayAddress = std::string(24, 'r');
-    options.apSsid = std::string(15, 's');
-    options.staPassword = std::string(15, 'p');
-    options.dhcp = false;
-    options.ip = Ipv4Address{10, 0, 0, 9};
+    options.give("name", "가나다라마바사아자"); // 9 characters, 27 bytes: the field and its NUL
+    options.give("relay", std::string(24, 'r'));
+    options.give("ap-ssid", std::string(15, 's'));
+    options.give("sta-password", std::string(15, 'p'));
+    options.give("dhcp", "off");
+    options.give("ip", "10.0.0.9");
     EXPECT_FALSE(CheckSetOptions(DeviceFamily::UBQuin, options).has_value());
     SetOptions ubName;
-    ubName.name = std::string(24, 'n');
+    ubName.give("name", std::string(24, 'n'));
     EXPECT_FALSE(CheckSetOptions(DeviceFamily::UB, ubName).has_value());
-    ubName.name = "가나다라마바사아자차카타파하"; // 14 characters: 28 bytes in CP949
+    ubName.give("name", "가나다라마바사아자차카타파하"); // 14 characters: 28 bytes in CP949
     const auto problem = CheckSetOptions(DeviceFamily::UB, ubName);
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->message.find("needs 28 bytes; its field holds at most 27"),
@@ -198,11 +199,11 @@ TEST(SetPlan, ReportsThatLeaveTheCommandIncompleteAreRefused) {
                                                 Message::FindReply, {{"wifiDhcp", 1}});
     SetOptions nothing;
     SetOptions ip;
-    ip.ip = Ipv4Address{10, 0, 0, 9};
+    ip.give("ip", "10.0.0.9");
     SetOptions wifiGateway;
-    wifiGateway.wifiGateway = Ipv4Address{10, 0, 0, 1};
+    wifiGateway.give("wifi-gateway", "10.0.0.1");
     SetOptions ipStatic = ip;
-    ipStatic.dhcp = false;
+    ipStatic.give("dhcp", "off");
     const struct {
         const char* what;
         const std::vector<Byte>& record;
@@ -232,10 +233,10 @@ TEST(SetPlan, ReportsThatLeaveTheCommandIncompleteAreRefused) {
 // cut on its way would not pass for the one asked.
 TEST(SetPlan, UnappliedFieldsCompareTheReportWithWhatWasAsked) {
     SetOptions options;
-    options.name = std::string(26, 'n');
-    options.port = 8080;
-    options.apPassword = "hidden-value";
-    options.apEnabled = true;
+    options.give("name", std::string(26, 'n'));
+    options.give("port", "8080");
+    options.give("ap-password", "hidden-value");
+    options.give("ap", "on");
     const auto record = Ub334Reply(5);
     const auto cut = vectors::WithFields(record, DeviceFamily::UB3, Message::FindReply,
                                          {{"name", std::string(24, 'n')},
@@ -248,15 +249,15 @@ TEST(SetPlan, UnappliedFieldsCompareTheReportWithWhatWasAsked) {
     EXPECT_EQ(
         UnappliedFields(DeviceFamily::UB3, AskedFields(options), record),
         (std::vector<std::string>{"name: asked '" + std::string(26, 'n') + "', device reports '문'",
-                                  "AP mode: asked 1, device reports 0", "AP password: not taken",
-                                  "port: asked 8080, device reports 5000"}));
-    options.name = std::string(24, 'n');
+                                  "port: asked 8080, device reports 5000",
+                                  "AP mode: asked 1, device reports 0", "AP password: not taken"}));
+    options.give("name", std::string(24, 'n'));
     EXPECT_TRUE(UnappliedFields(DeviceFamily::UB3, AskedFields(options), cut).empty());
 }
 
 TEST(SetPlan, DeviceTextInADifferenceCannotReachTheTerminalRaw) {
     SetOptions options;
-    options.name = "lab";
+    options.give("name", "lab");
     const auto hostile = vectors::WithFields(Ub334Reply(5), DeviceFamily::UB3, Message::FindReply,
                                              {{"name", "\x1b[2J\x07\n"}});
     EXPECT_EQ(UnappliedFields(DeviceFamily::UB3, AskedFields(options), hostile),
@@ -265,7 +266,7 @@ TEST(SetPlan, DeviceTextInADifferenceCannotReachTheTerminalRaw) {
 
 TEST(SetPlan, ServerDhcpIsComparedAsTheFlagTheDeviceReports) {
     SetOptions options;
-    options.dhcp = true;
+    options.give("dhcp", "on");
     const auto command = Planned(DeviceFamily::Server, ServerReply(7), options);
     EXPECT_EQ(command[1], 'D');
     EXPECT_EQ(UnappliedFields(DeviceFamily::Server, AskedFields(options), ServerReply(7, 0)),

@@ -114,5 +114,53 @@ TEST_F(DoctorLanTest, AdapterStatesAreNamedWithTheirFix) {
     }
 }
 
+// An interface may be named with any bytes but '/' and blanks: an escape sequence that sets the
+// terminal's title, bytes of no UTF-8 character. Listed, reported on and named in errors, such
+// names never reach the terminal raw; the doctor's fix still works pasted into bash, and its
+// JSON holds the name as it is.
+TEST_F(DoctorLanTest, InterfaceNamesReachTheTerminalEscaped) {
+    const std::string titled = "e\x1b]0;T\x07";
+    const std::string stray = "n\x9b\xff";
+    Run({"ip", "link", "add", "name", titled, "type", "veth", "peer", "name", "nxp1"});
+    Run({"ip", "link", "add", "name", stray, "type", "veth", "peer", "name", "nxp2"});
+    Run({"ip", "addr", "add", "10.91.0.1/24", "dev", titled});
+    Run({"ip", "addr", "add", "10.92.0.1/24", "dev", stray});
+    const auto raw = [](const std::string& text) {
+        return text.find_first_of("\x1b\x07\x9b\xff") != std::string::npos;
+    };
+
+    const auto adapters = Cli({"adapters"});
+    EXPECT_EQ(adapters.exitCode, kExitOk) << adapters.err;
+    EXPECT_FALSE(raw(adapters.out)) << adapters.out;
+    EXPECT_TRUE(Has(adapters.out, "10.91.0.1     e\\x1b]0;T\\x07 [")) << adapters.out;
+    EXPECT_TRUE(Has(adapters.out, "10.92.0.1     n\\x9b\\xff [")) << adapters.out;
+
+    const auto several = Cli({"find", "--family", "ub", "--wait", "300"});
+    EXPECT_EQ(several.exitCode, cli::kExitFailure);
+    EXPECT_FALSE(raw(several.err)) << several.err;
+    EXPECT_TRUE(Has(several.err, "e\\x1b]0;T\\x07 (10.91.0.1)")) << several.err;
+
+    // Down, it gets a fix that names it.
+    const auto report = Cli({"doctor", "--adapter", titled, "--family", "ub", "--wait", "300"});
+    EXPECT_EQ(report.exitCode, kExitProblemFound) << report.err;
+    EXPECT_FALSE(raw(report.out)) << report.out;
+    EXPECT_TRUE(Has(report.out, "adapter e\\x1b]0;T\\x07\n")) << report.out;
+    const std::string fix = "ip link set $'e\\x1b]0;T\\x07' up";
+    EXPECT_TRUE(Has(report.out, "fix: sudo " + fix + "\n")) << report.out;
+    const auto json =
+        Doctor({"--all-adapters", "--family", "ub", "--wait", "300"}, kExitProblemFound);
+    std::vector<std::string> fixes;
+    for (const auto& finding : json["findings"]) {
+        if (finding["check"] == "link" && finding["adapter"] == titled) {
+            fixes.push_back(finding["fixes"][0]["command"]);
+        }
+    }
+    EXPECT_EQ(fixes, std::vector<std::string>{"sudo " + fix}) << json.dump(2);
+
+    Run({"bash", "-c", fix});
+    const auto link = RunCommand({"ip", "-o", "link", "show", "dev", titled});
+    EXPECT_TRUE(Has(link.out, ",UP")) << link.out;
+}
+
 } // namespace
 } // namespace nimbrax::testing

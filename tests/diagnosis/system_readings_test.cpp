@@ -67,6 +67,11 @@ TEST(ShellWordsTest, QuotesWhatAShellWouldRead) {
     EXPECT_EQ(ShellWord("it's"), "'it'\\''s'");
     EXPECT_EQ(ShellWord("$(id)"), "'$(id)'");
     EXPECT_EQ(ShellWord("a = 0"), "'a = 0'");
+    // Control characters and stray bytes would drive the terminal the fix is shown on: bash's
+    // $'...' holds them escaped and gives the same bytes back.
+    EXPECT_EQ(ShellWord("e\x1b]0;T\x07"), "$'e\\x1b]0;T\\x07'");
+    EXPECT_EQ(ShellWord("it's\n"), "$'it\\'s\\n'");
+    EXPECT_EQ(ShellWord("n\x9b\xff\\"), "$'n\\x9b\\xff\\\\'");
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST(DeviceTable, KeepsOneReplyPerMacKeyUntilFullAndForgetsAllWhenCleared) {
         const auto first = Reply(family, 1);
         EXPECT_EQ(table.Store(first), StoreOutcome::Stored);
         // Same key, other bytes: the first reply stays.
-        EXPECT_EQ(table.Store(Reply(family, 1, 0xA5)), StoreOutcome::Duplicate);
+        EXPECT_EQ(table.Store(Reply(family, 1, 0xA5)), StoreOutcome::Conflicted);
         EXPECT_TRUE(Same(table.record(0), first));
         // A key that differs in its first or last byte only is another device.
         EXPECT_EQ(table.Store(Reply(family, 0x0100000000 | 1)), StoreOutcome::Stored);
@@ -65,16 +65,24 @@ TEST(DeviceTable, KeepsOneReplyPerMacKeyUntilFullAndForgetsAllWhenCleared) {
     }
 }
 
-// Two hosts answering for one MAC with different bytes is seen; the same reply twice is not.
+// Two hosts answering for one MAC with different bytes is seen, once, with where the second
+// answer came in; the same reply twice is no conflict.
 TEST(DeviceTable, ADifferentReplyForAStoredMacMarksItsSlot) {
     DeviceTable table(DeviceFamily::UB);
-    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Stored);
-    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2)), StoreOutcome::Stored);
-    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Duplicate);
+    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(1)), StoreOutcome::Stored);
+    ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2), OriginOn(1)), StoreOutcome::Stored);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(2)), StoreOutcome::Duplicate);
     EXPECT_FALSE(table.conflicted(0));
-    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 2, 0xA5)), StoreOutcome::Duplicate);
+    EXPECT_EQ(table.conflictCount(), 0u);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 2, 0xA5), OriginOn(2)), StoreOutcome::Conflicted);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 2, 0xA6), OriginOn(3)), StoreOutcome::Duplicate)
+        << "said once";
     EXPECT_FALSE(table.conflicted(0));
+    EXPECT_FALSE(table.otherOrigin(0).has_value());
     EXPECT_TRUE(table.conflicted(1));
+    EXPECT_EQ(table.conflictCount(), 1u);
+    EXPECT_EQ(table.origin(1)->interfaceIndex, 1u);
+    EXPECT_EQ(table.otherOrigin(1)->interfaceIndex, 2u) << "the first other host";
     EXPECT_TRUE(Same(table.record(1), Reply(DeviceFamily::UB, 2))) << "the first reply stays";
     EXPECT_FALSE(table.conflicted(2));
     // The window rewrites an erased text in its copy; the device's next, same reply is no other.
@@ -84,6 +92,7 @@ TEST(DeviceTable, ADifferentReplyForAStoredMacMarksItsSlot) {
     table.Clear();
     ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2)), StoreOutcome::Stored);
     EXPECT_FALSE(table.conflicted(0)) << "a new find starts without conflicts";
+    EXPECT_EQ(table.conflictCount(), 0u);
 }
 
 TEST(DeviceTable, HoldsEveryDeviceUpToTheBoundThenSaysItIsFull) {
@@ -103,7 +112,9 @@ TEST(DeviceTable, HoldsEveryDeviceUpToTheBoundThenSaysItIsFull) {
     }
     EXPECT_EQ(table.Store(Reply(DeviceFamily::Server, kMaxDevicesPerFamily)), StoreOutcome::Full);
     EXPECT_TRUE(table.overflowed());
-    EXPECT_EQ(table.Store(Reply(DeviceFamily::Server, 7)), StoreOutcome::Duplicate);
+    auto again = Reply(DeviceFamily::Server, 7);
+    again.back() = 7;
+    EXPECT_EQ(table.Store(again), StoreOutcome::Duplicate);
     EXPECT_EQ(table.count(), kMaxDevicesPerFamily);
 }
 

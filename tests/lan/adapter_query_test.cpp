@@ -1,5 +1,5 @@
 #include "lan/lan_fixture.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "discovery/receiver.h"
 #include "discovery/receiver_lines.h"
 #include "lan/lan_fixture.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/server_protocol.h"
 #include "protocol/ub_protocol.h"

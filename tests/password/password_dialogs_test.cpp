@@ -65,6 +65,11 @@ private slots:
                                         << "Secret1 " << false << false;
         QTest::newRow("wrong by Enter") << "Secret1"
                                         << "nope" << true << false;
+        // Compared whole: a strict prefix, or an empty box, unlocks no device.
+        QTest::newRow("strict prefix") << "Secret1"
+                                       << "Secret" << false << false;
+        QTest::newRow("empty typed") << "Secret1"
+                                     << "" << true << false;
         QTest::newRow("hangul match") << "비밀번호"
                                       << "비밀번호" << false << true;
     }
@@ -139,6 +144,12 @@ private slots:
         QTest::newRow("wrong current beats mismatch") << "old!"
                                                       << "a"
                                                       << "b" << wrongCurrent;
+        QTest::newRow("current a strict prefix") << "ol"
+                                                 << "a"
+                                                 << "a" << wrongCurrent;
+        QTest::newRow("current empty") << ""
+                                       << "a"
+                                       << "a" << wrongCurrent;
         QTest::newRow("confirmation differs") << "old"
                                               << "new1"
                                               << "new2" << mismatch;

@@ -32,8 +32,9 @@ TEST(InputRules, PortIsADecimalNumberFrom1To65535) {
 }
 
 TEST(InputRules, RelayAddressIsDottedQuadOrHostName) {
+    const std::string longestLabel(63, 'r');
     const struct {
-        const char* text;
+        std::string text;
         bool valid;
     } cases[] = {
         {"10.0.0.5", true},
@@ -50,6 +51,17 @@ TEST(InputRules, RelayAddressIsDottedQuadOrHostName) {
         {"서버", false},
         {"1234", false},
         {"10..0.5", false},
+        // RFC 1123: hyphens inside labels only, dots between labels, labels of 63 at most.
+        {"1st-relay.lan", true},
+        {"-x", false},
+        {"relay-", false},
+        {"relay-.lan", false},
+        {"relay.-lan", false},
+        {".relay", false},
+        {"relay.", false},
+        {"relay..lan", false},
+        {longestLabel, true},
+        {longestLabel + "r", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsValidRelayAddressInput(c.text), c.valid) << "'" << c.text << "'";

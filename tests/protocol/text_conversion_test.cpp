@@ -61,6 +61,7 @@ TEST(TextConversion, FieldEncodersCutAtCharacterBoundaries) {
               "가가가가가가가");
     EXPECT_EQ(*EncodeAnsiField("abcdefghijklmnopqrstuvwxyz", 24, 28), "abcdefghijklmnopqrstuvwx");
     EXPECT_EQ(EncodeUtf8Field("가나다라마바사아자차", 24, 28), "가나다라마바사아자");
+    EXPECT_EQ(EncodeUtf8Field("가나다라마바사아자", 24, 28), "가나다라마바사아자"); // 27 bytes
     EXPECT_EQ(EncodeUtf8Field(std::string_view("\xC3", 1), 24, 28), std::nullopt);
 }
 

@@ -135,6 +135,20 @@ TEST(Ub334Protocol, TextLengthsFillTheirFieldsExactly) {
     EXPECT_EQ(CString(Build(DeviceFamily::UB3, settings), 242), std::string(15, 's'));
 }
 
+// 9 Hangul characters are 27 UTF-8 bytes: with its NUL the name fills its 28-byte field.
+TEST(Ub334Protocol, ANameWhoseBytesFillItsFieldIsSentWhole) {
+    for (DeviceFamily family : {DeviceFamily::UB3, DeviceFamily::UBQuin}) {
+        SCOPED_TRACE(std::string(Traits(family).key));
+        for (const std::string name : {"가나다라마바사아자", "가나다라마바사아abc"}) {
+            auto settings = SampleSettings();
+            settings.name = name;
+            const auto p = Build(family, settings);
+            EXPECT_EQ(CString(p, 64), name);
+            EXPECT_EQ(p[91], 0);
+        }
+    }
+}
+
 TEST(Ub334Protocol, LongHangulNameIsCutAtACharacterBoundary) {
     auto settings = SampleSettings();
     settings.name = "가나다라마바사아자차카타파하가나다라마바사아자차"; // 24 chars, 72 bytes

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using nimbrax::ui::ColumnKind;
 using nimbrax::ui::ColumnRole;
@@ -288,15 +289,17 @@ private slots:
 
     void ctrlCCopiesTheSelectedRowAsTabSeparatedText() {
         m_list->setColumns(DeviceColumns());
-        m_list->setRows({Device(1, "현관\t센서", "02:00:00:00:00:01", "10.0.0.3", "192.0.2.1")});
+        m_list->setRows(
+            {Device(1, "현관\t센서\x1b]0;T\x07\\", "02:00:00:00:00:01", "10.0.0.3", "192.0.2.1")});
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(m_list.get(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString()); // nothing selected
         m_list->selectRow(0);
         QTest::keyClick(m_list.get(), Qt::Key_C, Qt::ControlModifier);
-        // The hidden adapter column is left out; a tab inside a cell would split it.
+        // The hidden adapter column is left out. A tab inside a cell would split it, an escape
+        // would drive the terminal it is pasted into: escaped as the command line writes them.
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("1\t현관 센서\t02:00:00:00:00:01\t10.0.0.3"));
+                 QStringLiteral("1\t현관\\t센서\\x1b]0;T\\x07\\\\\t02:00:00:00:00:01\t10.0.0.3"));
         m_list->setAdapterColumnShown(true);
         QCOMPARE(m_list->columnCount(), 5);
         QVERIFY(m_list->copySelectedRow());
@@ -331,7 +334,9 @@ private slots:
         QVERIFY(m_list->rowMarkText(3).contains(QStringLiteral("c (02:00:00:00:00:03)")));
         const QModelIndex marked = m_list->model()->index(1, 2);
         QVERIFY(m_list->model()->data(marked, Qt::BackgroundRole).isValid());
-        QCOMPARE(m_list->model()->data(marked, Qt::ToolTipRole).toString(), m_list->rowMarkText(1));
+        QTextDocument tip; // shown as the text stands, never as markup
+        tip.setHtml(m_list->model()->data(marked, Qt::ToolTipRole).toString());
+        QCOMPARE(tip.toPlainText(), m_list->rowMarkText(1));
 
         // A row added later clashes with a listed one: both are marked.
         m_list->appendRows({Device(7, "g", "02:00:00:00:00:07", "192.0.2.50")});
@@ -344,6 +349,17 @@ private slots:
         m_list->setLocalAddresses({}, std::nullopt);
         QCOMPARE(m_list->rowMarks(1), std::uint8_t{0});
         QCOMPARE(m_list->rowMarks(2), std::uint8_t{kSharedIp});
+
+        // More than one host answers for a row's MAC: red, with where the answers came from,
+        // through later marking too.
+        m_list->setSeveralHosts(1, {QStringLiteral("10.77.0.2 (어댑터 10.77.0.1)"),
+                                    QStringLiteral("10.88.0.2 (어댑터 10.88.0.1)")});
+        m_list->setLocalAddresses({}, std::nullopt);
+        QCOMPARE(m_list->rowMarks(1), std::uint8_t{kSeveralHosts});
+        QVERIFY(m_list->model()->data(marked, Qt::BackgroundRole).isValid());
+        QVERIFY(m_list->rowMarkText(1).startsWith(
+            QStringLiteral("MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — "
+                           "10.77.0.2 (어댑터 10.77.0.1), 10.88.0.2 (어댑터 10.88.0.1). ")));
     }
 
 private:

@@ -1,9 +1,9 @@
 #include "window_harness.h"
 
 #include "discovery/engine_lines.h"
-#include "editor/control_ids.h"
 #include "editor/device_list_fill.h"
 #include "editor/family_controls.h"
+#include "editor/window_controls.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"
 #include "resources/control_ids.h"

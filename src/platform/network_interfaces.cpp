@@ -1,4 +1,4 @@
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 
 #include <cstring>
 #include <ifaddrs.h>

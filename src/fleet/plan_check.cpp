@@ -1,0 +1,297 @@
+#include "fleet/plan_check.h"
+
+#include "protocol/device_report.h"
+#include "protocol/display_format.h"
+#include "protocol/message_fields.h"
+
+#include <array>
+#include <map>
+
+namespace nimbrax::fleet {
+
+using namespace protocol;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+struct DhcpGroup {
+    std::string_view dhcp;
+    std::array<std::string_view, 3> addresses;
+};
+constexpr std::array<DhcpGroup, 2> kDhcpGroups = {
+    {{"dhcp", {"ip", "netmask", "gateway"}},
+     {"wifiDhcp", {"wifiIp", "wifiNetmask", "wifiGateway"}}}};
+
+std::string MacText(const MacAddress& mac) {
+    return FormatMacUpper(mac);
+}
+
+PlanProblem ProblemOf(const PlannedDevice& device, std::string field, std::string why,
+                      ProblemKind kind) {
+    return {device.entry,     MacText(device.mac), std::string(Traits(device.family).key),
+            std::move(field), std::move(why),      kind};
+}
+
+std::string Shown(const Json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// What find prints for a field of the device, as text.
+std::optional<std::string> PrintedValue(const FoundDevice& device, const std::string& key) {
+    for (const ReportField& field : ReportFields({device.adapter, device.family, device.record})) {
+        if (field.key == key) {
+            return ReportText(field.value);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string Described(const FoundDevice& device) {
+    return MacText(device.mac()) + " (" + std::string(Traits(device.family).key) + ")";
+}
+
+// The settings that differ, and notes for what is left as it is.
+void FindChanges(DevicePlan& plan, const FoundDevice& device) {
+    const PlannedDevice& planned = plan.planned;
+    for (const auto& [key, value] : planned.wanted.items()) {
+        if (plan.reported.value(key, Json()) != value) {
+            plan.changes[key] = value;
+        }
+    }
+    for (const DhcpGroup& group : kDhcpGroups) {
+        const auto reported = plan.reported.find(group.dhcp);
+        if (reported == plan.reported.end()) {
+            continue;
+        }
+        const Json dhcp = planned.wanted.value(std::string(group.dhcp), *reported);
+        if (dhcp != 1) {
+            continue;
+        }
+        for (std::string_view address : group.addresses) {
+            const auto asked = plan.changes.find(address);
+            if (asked == plan.changes.end()) {
+                continue;
+            }
+            plan.notes.push_back(std::string(address) + " " + Shown(*asked) +
+                                 " left out: the device takes its addresses by DHCP (give " +
+                                 std::string(group.dhcp) + " 0 to set it)");
+            plan.changes.erase(asked);
+        }
+    }
+    for (const auto& [key, value] : planned.readOnly.items()) {
+        const auto printed = PrintedValue(device, key);
+        if (printed && *printed != Shown(value)) {
+            plan.notes.push_back(key + " left as the device reports it: no command can change it");
+        }
+    }
+}
+
+void Describe(DevicePlan& plan) {
+    for (const std::string& key : SettingKeys(plan.planned.family)) {
+        if (const auto found = plan.changes.find(key); found != plan.changes.end()) {
+            plan.diff.push_back({key, plan.reported[key], *found});
+        }
+    }
+    for (const auto& [key, value] : plan.planned.secrets) {
+        plan.diff.push_back({key, "(set)", "(changed)"});
+    }
+}
+
+// The address a device keeps or is to take, when it is a fixed one.
+std::optional<std::string> FinalAddress(const Settings& reported, const Settings& changes) {
+    if (changes.value("dhcp", reported.value("dhcp", Json(0))) == 1) {
+        return std::nullopt;
+    }
+    const std::string ip = changes.value("ip", reported.value("ip", std::string()));
+    return ip.empty() || ip == "0.0.0.0" ? std::nullopt : std::optional(ip);
+}
+
+void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevice>& found,
+                    const std::vector<Ipv4Address>& local, std::vector<PlanProblem>& problems) {
+    std::map<std::size_t, const DevicePlan*> planOf;
+    for (const DevicePlan& plan : plans) {
+        if (plan.found) {
+            planOf[*plan.found] = &plan;
+        }
+    }
+    std::vector<std::optional<std::string>> finals;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto planned = planOf.find(i);
+        finals.push_back(planned != planOf.end()
+                             ? FinalAddress(planned->second->reported, planned->second->changes)
+                             : FinalAddress(ReportedSettings(found[i].family, found[i].record),
+                                            Settings::object()));
+    }
+    for (const DevicePlan& plan : plans) {
+        if (!plan.found || !plan.changes.contains("ip") || !finals[*plan.found]) {
+            continue;
+        }
+        const std::string address = *finals[*plan.found];
+        const auto ip = *ParseIpv4(address);
+        if (std::ranges::find(local, ip) != local.end()) {
+            problems.push_back(ProblemOf(plan.planned, "ip", address + " is an address of this PC",
+                                         ProblemKind::DoesNotFit));
+        }
+        const FoundDevice& self = found[*plan.found];
+        for (std::size_t j = 0; j < found.size(); ++j) {
+            const FoundDevice& other = found[j];
+            const bool itself = other.family == self.family && other.mac() == self.mac();
+            if (itself || other.adapter != self.adapter || finals[j] != address) {
+                continue;
+            }
+            const auto planned = planOf.find(j);
+            const bool given = planned != planOf.end() && planned->second->changes.contains("ip");
+            problems.push_back(ProblemOf(
+                plan.planned, "ip",
+                address + (given ? " is also given to " + Described(other)
+                                 : " is used by " + Described(other) +
+                                       (planned != planOf.end() ? ", which the plan leaves there"
+                                                                : ", which is not in the plan")),
+                ProblemKind::DoesNotFit));
+        }
+    }
+}
+
+} // namespace
+
+std::variant<std::vector<PlannedDevice>, std::vector<PlanProblem>>
+ReadPlannedDevices(const std::vector<PlanEntry>& entries) {
+    std::vector<PlannedDevice> planned;
+    std::vector<PlanProblem> problems;
+    for (const PlanEntry& entry : entries) {
+        PlannedDevice device;
+        device.entry = entry.number;
+        device.mac = entry.mac;
+        device.family = entry.family;
+        const std::string family(Traits(entry.family).key);
+        for (const auto& [key, value] : entry.values.items()) {
+            const KeyRole role = RoleOf(entry.family, key);
+            const bool blank = entry.fromCsv && value == "";
+            if (role == KeyRole::Identity || (blank && role != KeyRole::Setting)) {
+                continue;
+            }
+            if (role == KeyRole::Ignored) {
+                // Only a device's own fields: the adapter or the marks are no wish of the plan.
+                if (FindField(entry.family, Message::FindReply, key) != nullptr) {
+                    device.readOnly[key] = value;
+                }
+            } else if (role == KeyRole::Unknown) {
+                problems.push_back(ProblemOf(device, key, family + " devices have no such field",
+                                             ProblemKind::BadPlan));
+            } else if (role == KeyRole::Secret) {
+                problems.push_back(ProblemOf(
+                    device, key,
+                    key == "password"
+                        ? "a plan holds no passwords: give the device password with "
+                          "--password-file or --secrets"
+                        : "a plan holds no passwords: a Wi-Fi password is not set from a plan",
+                    ProblemKind::BadPlan));
+            } else {
+                auto read = ReadSettingValue(entry.family, key, value, entry.fromCsv);
+                if (const auto* error = std::get_if<ValueError>(&read)) {
+                    problems.push_back(ProblemOf(device, key, error->why, ProblemKind::BadPlan));
+                } else {
+                    device.wanted[key] = std::get<Json>(std::move(read));
+                }
+            }
+        }
+        planned.push_back(std::move(device));
+    }
+    if (!problems.empty()) {
+        return problems;
+    }
+    return planned;
+}
+
+bool NeedsPassword(const DevicePlan& plan) {
+    return plan.found && plan.changing() && plan.planned.family != DeviceFamily::Server;
+}
+
+std::vector<PlanProblem> CheckPasswords(const CheckedPlan& checked,
+                                        const std::vector<FoundDevice>& found,
+                                        const PasswordSource& passwords) {
+    std::vector<PlanProblem> problems;
+    for (const DevicePlan& plan : checked.devices) {
+        if (!NeedsPassword(plan)) {
+            continue;
+        }
+        std::optional<std::string> given = passwords.every;
+        if (passwords.byMac != nullptr) {
+            const auto secret = passwords.byMac->find(plan.planned.mac);
+            given = secret == passwords.byMac->end() ? std::nullopt : std::optional(secret->second);
+        }
+        if (!given) {
+            problems.push_back(ProblemOf(plan.planned, "password",
+                                         passwords.byMac != nullptr
+                                             ? "no password for it in the secrets file"
+                                             : "no device password was given",
+                                         ProblemKind::WrongPassword));
+        } else if (*given != ReportedPassword(plan.planned.family, found[*plan.found].record)) {
+            problems.push_back(ProblemOf(plan.planned, "password",
+                                         "the password given does not match the device's",
+                                         ProblemKind::WrongPassword));
+        }
+    }
+    return problems;
+}
+
+CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<FoundDevice>& found,
+                      const std::vector<Ipv4Address>& local) {
+    CheckedPlan checked;
+    std::map<std::pair<DeviceFamily, MacAddress>, std::vector<std::size_t>> byDevice;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        byDevice[{found[i].family, found[i].mac()}].push_back(i);
+    }
+    for (PlannedDevice& device : planned) {
+        DevicePlan plan;
+        plan.planned = std::move(device);
+        const auto matches = byDevice.find({plan.planned.family, plan.planned.mac});
+        if (matches == byDevice.end()) {
+            checked.problems.push_back(
+                ProblemOf(plan.planned, "", "did not answer the find", ProblemKind::DoesNotFit));
+            checked.devices.push_back(std::move(plan));
+            continue;
+        }
+        const FoundDevice& first = found[matches->second.front()];
+        std::erase_if(plan.planned.secrets, [&](const auto& secret) {
+            return Unapplied(first.family, Settings::object(), {secret}, first.record).empty();
+        });
+        const bool several = std::ranges::any_of(matches->second, [&](std::size_t i) {
+            return found[i].conflict || found[i].record != first.record;
+        });
+        plan.found = matches->second.front();
+        plan.reported = ReportedSettings(first.family, first.record);
+        FindChanges(plan, first);
+        Describe(plan);
+        if (several) {
+            checked.problems.push_back(ProblemOf(
+                plan.planned, "",
+                "more than one host answers for it with different settings (a second device "
+                "with that MAC, or a host forging its replies)",
+                ProblemKind::DoesNotFit));
+        }
+        bool fits = true;
+        for (const auto& [key, value] : plan.changes.items()) {
+            if (auto problem = FitProblem(plan.planned.family, key, value)) {
+                checked.problems.push_back(
+                    ProblemOf(plan.planned, key, *problem, ProblemKind::DoesNotFit));
+                fits = false;
+            }
+        }
+        if (plan.changing() && fits) {
+            auto command = BuildSetCommand(plan.planned.family, first.record, plan.changes,
+                                           plan.planned.secrets);
+            if (const auto* refusal = std::get_if<std::string>(&command)) {
+                checked.problems.push_back(
+                    ProblemOf(plan.planned, "", *refusal, ProblemKind::DoesNotFit));
+            } else {
+                plan.command = std::get<std::vector<Byte>>(std::move(command));
+            }
+        }
+        checked.devices.push_back(std::move(plan));
+    }
+    CheckAddresses(checked.devices, found, local, checked.problems);
+    return checked;
+}
+
+} // namespace nimbrax::fleet

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "protocol/device_settings.h"
+#include "protocol/field_row.h"
+#include "protocol/text_conversion.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// A field's values as people write them, and the limits its row sets: what the command line,
+// plans and the window check before anything is sent.
+namespace nimbrax::protocol {
+
+enum class ValueSort { Number, Address, Text };
+ValueSort SortOf(const FieldRow& row);
+// The row's place in the first message that holds it: what all its places share.
+const Placement& FirstPlacement(const FieldRow& row);
+
+// Whether the field takes the number: one of its names' values, else within its range.
+bool TakesNumber(const FieldRow& row, std::int64_t number);
+
+struct ValueProblem {
+    enum class Kind {
+        Syntax,     // not a value of the field's sort at all
+        DoesNotFit, // a value, but not one the field takes
+    };
+    Kind kind;
+    std::string message; // names the field or the value and the limit, not who gave it
+};
+
+// How a value is written: as typed on a command line ("standalone", "on"), or as the reports
+// print it (numbers).
+enum class ValueForm { Typed, Reported };
+
+// What a text breaking the rule is: "neither a dotted IPv4 address nor a host name".
+std::string_view RuleText(TextRule rule);
+
+// The value a text stands for, or why it stands for none: "'10.1.2' is not a dotted IPv4
+// address", "'70000' is not a number from" and the range, "the name must not be empty".
+std::variant<SettingValue, ValueProblem> ParseValue(const FieldRow& row, std::string_view text,
+                                                    ValueForm form = ValueForm::Typed);
+
+// Why a value cannot go into the message exactly as it is: a number outside its range or its
+// list; a text with more characters than the field takes, a character the device code page
+// cannot represent, or more bytes than the field holds with its NUL. Empty when it fits; a
+// text the device reported always fits.
+std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
+                                       const SettingValue& value,
+                                       const CodePage& codePage = CodePage::Default());
+
+// A value as the reports print it: numbers in decimal, addresses as they are, texts as display
+// text (an erased text, FF FF, as empty). Callers never print a secret field's value.
+std::string FormatValue(const FieldRow& row, const SettingValue& value,
+                        const CodePage& codePage = CodePage::Default());
+
+// What the row's option takes, for its help: "client, standalone or server", the help and the
+// range of a number, the help and the character limit of a text, "dotted IPv4 address".
+std::string OptionHelp(const FieldRow& row);
+// " (at most N characters)"; empty for a field without a character limit.
+std::string LimitNote(const FieldRow& row);
+// The names joined for people: "on or off", "client, standalone or server".
+std::string NamesText(const FieldRow& row);
+
+} // namespace nimbrax::protocol
