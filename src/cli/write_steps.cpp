@@ -4,7 +4,7 @@
 #include "cli/send_failure.h"
 #include "fleet/journal.h"
 #include "fleet/plan_values.h"
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 #include "protocol/ub334_protocol.h"
 

@@ -1,6 +1,6 @@
 #include "fleet/apply.h"
 
-#include "platform/adapter_query.h"
+#include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 
 #include <algorithm>
