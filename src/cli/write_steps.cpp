@@ -6,9 +6,11 @@
 #include "fleet/plan_values.h"
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
+#include "protocol/field_text.h"
 #include "protocol/ub334_protocol.h"
 
 #include <thread>
+#include <type_traits>
 
 namespace nimbrax::cli {
 
@@ -31,8 +33,16 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
         if (reported != nullptr && reported->secret) {
             line.secretsAsked.emplace_back(field.key);
         } else {
-            std::visit([&](const auto& value) { line.asked[std::string(field.key)] = value; },
-                       field.value);
+            // A text is journalled as the user reads it, reported bytes decoded.
+            std::visit(
+                [&](const auto& value) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, FieldText>) {
+                        line.asked[std::string(field.key)] = DisplayText(value);
+                    } else {
+                        line.asked[std::string(field.key)] = value;
+                    }
+                },
+                field.value);
         }
     }
     return line;
