@@ -56,10 +56,15 @@ build() {
 }
 
 # A cache only speeds up the first build; a rebuild for comparison compiles everything itself.
-# debhelper gives the build a home of its own, so the cache is named.
+# debhelper gives the build a home of its own, so the cache is named. Paths are hashed relative
+# to the copy (the compiler maps it to "." in what it writes), so that a build of the same files
+# in any clone finds them. The comparison stays honest: an object taken from the cache was
+# compiled earlier, maybe in another clone, and would differ from the second build's, compiled
+# now in another directory, if a path, a date or anything else of its build got in.
 cache=()
 if [[ -d /usr/lib/ccache ]]; then
-    cache=(PATH="/usr/lib/ccache:$PATH" CCACHE_DIR="$(ccache --get-config cache_dir)")
+    cache=(PATH="/usr/lib/ccache:$PATH" CCACHE_DIR="$(ccache --get-config cache_dir)"
+           CCACHE_BASEDIR="$PWD/$out/first/$source-$version" CCACHE_NOHASHDIR=true)
 fi
 build "$out/first" "${cache[@]}"
 find "$out/first" -maxdepth 1 -type f ! -name build.log -exec cp -t "$out/packages" {} +
