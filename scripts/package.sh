@@ -5,9 +5,10 @@
 #   scripts/package.sh            -> build-package/packages/: nimbrax-{cli,detector,devsim}_*.deb,
 #                                    their -dbgsym packages, the source package, the .changes
 #   scripts/package.sh --werror   warnings fail the build, as in CI
-#   scripts/package.sh --twice    then builds again elsewhere, later, without ccache, and
-#                                 checks that every .deb comes out byte for byte the same
-#                                 (diffoscope shows what differs)
+#   scripts/package.sh --twice    then builds the binaries again from the source package,
+#                                 elsewhere, later, and checks that every .deb comes out byte
+#                                 for byte the same (diffoscope shows what differs)
+#   scripts/package.sh --fresh    compiles everything, taking nothing from the compiler cache
 #   scripts/package.sh --check    then lintian, hardening-check, the desktop and AppStream
 #                                 validators, an install and removal, and the autopkgtest
 #                                 tests (root; scripts/check-packages.sh)
@@ -16,12 +17,14 @@ cd "$(dirname "$0")/.."
 
 check=false
 twice=false
+fresh=false
 for argument in "$@"; do
     case "$argument" in
         --check) check=true ;;
         --twice) twice=true ;;
+        --fresh) fresh=true ;;
         --werror) export NIMBRAX_WERROR=ON ;;
-        *) echo "unknown option: $argument (use --check, --twice or --werror)" >&2; exit 2 ;;
+        *) echo "unknown option: $argument (use --check, --twice, --fresh or --werror)" >&2; exit 2 ;;
     esac
 done
 git rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
@@ -36,18 +39,47 @@ out=build-package
 rm -rf "$out"
 mkdir -p "$out/packages"
 
-# build DIRECTORY [ENV...]: the checkout's files (tracked and new, not ignored) copied to
-# DIRECTORY/SOURCE-VERSION and built there; the results land in DIRECTORY.
+# The compiler cache: debhelper gives each build a home of its own, so the user's cache and its
+# settings are named. It hashes the paths the compiler is given, so objects are shared only
+# between builds at the same place; base_dir is left out, as it would hand the compiler other
+# paths than an uncached build's and change the debug symbols.
+cache=()
+if [[ -d /usr/lib/ccache ]] && ! $fresh; then
+    cache=(PATH="/usr/lib/ccache:$PATH" CCACHE_DIR="$(ccache --get-config cache_dir)"
+           CCACHE_BASEDIR=)
+    for config in "${XDG_CONFIG_HOME:-$HOME/.config}/ccache/ccache.conf" "$HOME/.ccache/ccache.conf"; do
+        [[ -f $config ]] && cache+=(CCACHE_CONFIGPATH="$config") && break
+    done
+else
+    cache=(CCACHE_DISABLE=1)
+fi
+
+# Where the builds run, as root: each directory is mounted, in a mount namespace of the build's
+# own, at a place that is the same for every clone, so that the cache serves builds of the same
+# files in any clone. The two builds have places of their own, so every object of the second is
+# compiled apart from the first's, in another directory: a path, the clock or anything else of a
+# build that got into an object would make the two differ, cache or no cache. Without root, a
+# build runs where it is.
+place=/run/nimbrax-package
+
+# build DIRECTORY PLACE [OPTION...]: dpkg-buildpackage in DIRECTORY/SOURCE-VERSION, seen at
+# PLACE/SOURCE-VERSION; the results land in DIRECTORY.
 build() {
-    local dir=$1 tree=$1/$source-$version
-    shift
-    mkdir -p "$tree"
-    git ls-files -z --cached --others --exclude-standard |
-        while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
-        tar --null --files-from=- -cf - | tar -xf - -C "$tree"
-    echo "package: building in $tree (log: $dir/build.log)" >&2
-    local start=$SECONDS
-    if ! (cd "$tree" && env "$@" dpkg-buildpackage -us -uc -j"$(nproc)" >../build.log 2>&1); then
+    local dir=$1 at=$2
+    shift 2
+    local run=(env "${cache[@]}" "${environment[@]}" dpkg-buildpackage -us -uc -j"$(nproc)" "$@")
+    echo "package: building in $dir/$source-$version (log: $dir/build.log)" >&2
+    local start=$SECONDS status=0
+    if [[ $(id -u) -eq 0 ]]; then
+        mkdir -p "$at"
+        unshare --mount --propagation private sh -c \
+            'mount --bind "$1" "$2" && cd "$2/$3" && shift 3 && exec "$@"' \
+            sh "$(realpath "$dir")" "$at" "$source-$version" "${run[@]}" >"$dir/build.log" 2>&1 ||
+            status=$?
+    else
+        (cd "$dir/$source-$version" && "${run[@]}") >"$dir/build.log" 2>&1 || status=$?
+    fi
+    if [[ $status -ne 0 ]]; then
         tail -n 40 "$dir/build.log" >&2
         echo "package: dpkg-buildpackage failed; the whole log is $dir/build.log" >&2
         exit 1
@@ -55,24 +87,24 @@ build() {
     echo "package: built in $((SECONDS - start)) s" >&2
 }
 
-# A cache only speeds up the first build; a rebuild for comparison compiles everything itself.
-# debhelper gives the build a home of its own, so the cache is named. Paths are hashed relative
-# to the copy (the compiler maps it to "." in what it writes), so that a build of the same files
-# in any clone finds them. The comparison stays honest: an object taken from the cache was
-# compiled earlier, maybe in another clone, and would differ from the second build's, compiled
-# now in another directory, if a path, a date or anything else of its build got in.
-cache=()
-if [[ -d /usr/lib/ccache ]]; then
-    cache=(PATH="/usr/lib/ccache:$PATH" CCACHE_DIR="$(ccache --get-config cache_dir)"
-           CCACHE_BASEDIR="$PWD/$out/first/$source-$version" CCACHE_NOHASHDIR=true)
-fi
-build "$out/first" "${cache[@]}"
+# The first build: the checkout's files (tracked and new, not ignored), source and binaries.
+mkdir -p "$out/first/$source-$version"
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
+    tar --null --files-from=- -cf - | tar -xf - -C "$out/first/$source-$version"
+environment=()
+build "$out/first" "$place/first"
 find "$out/first" -maxdepth 1 -type f ! -name build.log -exec cp -t "$out/packages" {} +
 
 if $twice; then
-    # Another directory at another depth, another time zone and umask, no cache.
+    # The binaries again from the source package the first build made: unpacked elsewhere, at
+    # another depth, built later, in another time zone and with another umask.
     second="$out/second/elsewhere/deeper"
-    (umask 0002 && build "$second" TZ=Asia/Seoul CCACHE_DISABLE=1)
+    mkdir -p "$second"
+    dpkg-source --no-check -x "$out/first/${source}_$version.dsc" "$second/$source-$version" \
+        >/dev/null
+    environment=(TZ=Asia/Seoul)
+    (umask 0002 && build "$second" "$place/second/elsewhere/deeper" -b)
     differ=()
     for deb in "$out"/first/*.deb; do
         cmp -s "$deb" "$second/${deb##*/}" || differ+=("${deb##*/}")
