@@ -16,8 +16,8 @@ using protocol::ReportedDevice;
 using protocol::ReportField;
 using protocol::ReportFields;
 
-// Columns a person reads at a glance: the family, the fields the table lists, then the adapter. Every
-// field is in the CSV and JSON outputs.
+// Columns a person reads at a glance: the family, the fields the table lists, then the adapter.
+// Every field is in the CSV and JSON outputs.
 const std::vector<std::string>& TableColumns() {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> keys = {"family"};

@@ -6,7 +6,6 @@
 #include "fleet/plan_values.h"
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
-#include "protocol/field_text.h"
 #include "protocol/ub334_protocol.h"
 
 #include <thread>
@@ -33,7 +32,6 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
         if (reported != nullptr && reported->secret) {
             line.secretsAsked.emplace_back(field.key);
         } else {
-            // A text is journalled as the user reads it, reported bytes decoded.
             std::visit(
                 [&](const auto& value) {
                     if constexpr (std::is_same_v<std::decay_t<decltype(value)>, FieldText>) {

@@ -25,8 +25,8 @@ Json Moved(const Json& devices, int by) {
         Json entry = {{"family", device["family"]}, {"mac", device["mac"]}};
         if (device["family"] == "server") {
             const std::size_t i = IndexOf(device["mac"]);
-            entry["ip"] = "10.101." + std::to_string(2 + i / 200) + "." +
-                          std::to_string(i % 200 + 10 + by);
+            entry["ip"] =
+                "10.101." + std::to_string(2 + i / 200) + "." + std::to_string(i % 200 + 10 + by);
         } else {
             entry["relayPort"] = device["relayPort"].get<int>() + by;
         }

@@ -142,7 +142,7 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
         {"family": "ub", "mac": "02:4E:58:02:00:02", "ip": "10.77.0.200", "name": ""},
         {"family": "ub", "mac": "02:4E:58:02:00:03", "ip": "10.77.0.101"},
         {"family": "ub", "mac": "02:4E:58:02:00:04", "ip": "10.77.0.1", "mode": 3},
-        {"family": "ub", "mac": "02:4E:58:02:00:05", "relayAddress": "relay-"},
+        {"family": "ub", "mac": "02:4E:58:02:00:05", "relayAddress": "relay-5"},
         {"family": "ub", "mac": "02:4E:58:02:00:06", "ip": "10.77.0.99"},
         {"family": "ub", "mac": "02:4E:58:02:00:09", "ip": "10.77.0.13",
          "name": "이름이 너무 길어서 장치가 받을 수 없는 이름입니다"}])");

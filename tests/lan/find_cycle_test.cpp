@@ -56,7 +56,7 @@ TEST_F(LanTest, EveryFamilyStoresBroadcastAndUnicastRepliesOnce) {
     EXPECT_EQ(m_notes.unexpected(), 0u);
 }
 
-TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndDoesNotNotify) {
+TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndAnnouncesTheConflictOnce) {
     auto engine = MakeEngine(m_bed.toolIp1);
     std::string json = "[";
     for (DeviceFamily family : protocol::kFamilyOrder) {
@@ -80,7 +80,9 @@ TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndDoesNotNotify) {
         const auto& other = records.devices[f * 3 + 2].reply;
         EXPECT_TRUE(std::ranges::equal(table.record(0), first));
         EXPECT_TRUE(std::ranges::equal(table.record(1), other));
-        EXPECT_EQ(m_notes.count(family, 0), 2u);
+        // Two devices stored, and the second host answering for the first one's MAC.
+        EXPECT_EQ(m_notes.count(family, 0), 3u);
+        EXPECT_TRUE(table.conflicted(0));
     }
 }
 

@@ -16,14 +16,15 @@ complete_words() {
     echo "${COMPREPLY[*]}"
 }
 
-expect "commands" "find set passwd adapters doctor" "$(complete_words '')"
+expect "commands" "find set passwd adapters apply backup restore assign journal undo doctor" "$(complete_words '')"
 expect "commands by prefix" "set" "$(complete_words 'se')"
 expect "the program's options" "--help --version --help-all --debug" "$(complete_words '--')"
 expect "a command's options" "--family --rounds" "$(complete_words find --debug '--' | tr ' ' '\n' |
     grep -xE -- '--family|--rounds' | xargs)"
 expect "options of the command, not another" "" "$(complete_words adapters '--r')"
 expect "option by prefix" "--no-verify --netmask --name" "$(complete_words set --dry-run '--n')"
-expect "families" "server ub ub3 quin" "$(complete_words find --family '')"
+expect "families" "server ub ub3 quin all" "$(complete_words find --family '')"
+expect "families of one at a time" "server ub ub3 quin" "$(complete_words assign --family '')"
 expect "families with a password" "ub ub3 quin" "$(complete_words passwd --family '')"
 expect "switch values" "on off" "$(complete_words set --wifi-dhcp '')"
 expect "modes by prefix" "standalone server" "$(complete_words --debug set --mode 's')"
