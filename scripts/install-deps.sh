@@ -11,6 +11,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     libnftables-dev nftables
     iproute2 procps
+    tcpdump tshark  # the Wireshark dissector's test: a capture, decoded
     xvfb xauth weston fonts-noto-cjk fonts-liberation2  # displays and fonts for the window's tests
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
