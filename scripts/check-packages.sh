@@ -89,7 +89,7 @@ for name in "${names[@]}"; do dpkg -L "$name"; done | sort -u >"$work/files"
 for name in "${names[@]}"; do dpkg-query -W -f='${Conffiles}\n' "$name"; done |
     awk 'NF { print $1 }' >"$work/conffiles"
 
-step "in place: programs, menu entry, man pages, completion, firewall profiles"
+step "in place: programs, menu entry, man pages, completion, firewall profiles, dissector"
 nimbrax-cli --version
 nimbrax-devsim --version
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM nimbrax-detector --version
@@ -100,6 +100,15 @@ ls /usr/share/bash-completion/completions/nimbrax-cli \
 ls /usr/share/icons/hicolor/scalable/apps/com.torvane.NimbraxDetector.svg \
     /usr/share/icons/hicolor/*/apps/com.torvane.NimbraxDetector.png | wc -l |
     grep -qx 8 || fail "the icon is not in every size"
+
+# Where Debian's Wireshark loads Lua plugins, and loads the dissector from: its fields are known.
+if command -v tshark >/dev/null; then
+    lua_dir=$(tshark -G folders 2>/dev/null | awk -F'\t' '/^Global Lua Plugins:/ { print $2 }')
+    [[ -f $lua_dir/nimbrax.lua ]] || fail "no dissector where Wireshark loads Lua plugins ($lua_dir)"
+    tshark -G fields 2>/dev/null | grep -q $'\tnimbrax.ip\t' ||
+        fail "Wireshark does not load the installed dissector"
+    echo "$lua_dir/nimbrax.lua: loaded by tshark" >&2
+fi
 
 # What is still on disk of what the packages installed, directories other packages own aside.
 left_over() {
