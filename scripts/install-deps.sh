@@ -12,6 +12,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev
     libnftables-dev nftables
     iproute2 procps
+    tcpdump tshark  # the Wireshark dissector's test: a capture, decoded
     xvfb xauth weston fonts-noto-cjk fonts-liberation2  # displays and fonts for the window's tests
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
@@ -22,10 +23,11 @@ packages=(
     ansible-lint
 )
 if [[ "${1:-}" == package ]]; then
-    # Man pages and icons for `cmake --install`; dpkg-shlibdeps for the dependencies; the
-    # checks of the packages (lintian pulls in much of Perl, so only this path installs it).
-    packages+=(help2man librsvg2-bin dpkg-dev file man-db
-               lintian desktop-file-utils appstream
+    # Man pages and icons for `cmake --install`; dpkg-buildpackage with debhelper; the checks
+    # of the packages (lintian pulls in much of Perl, so only this path installs it):
+    # hardening-check (devscripts), diffoscope, autopkgtest, and ufw for the firewall profile.
+    packages+=(help2man librsvg2-bin dpkg-dev debhelper file man-db
+               lintian desktop-file-utils appstream devscripts diffoscope-minimal autopkgtest
                ufw)
 fi
 

@@ -1,5 +1,7 @@
 #include "app/build_version.h"
 
+#include "app/source_date.h"
+
 #include <array>
 #include <charconv>
 #include <vector>
@@ -36,7 +38,7 @@ int Number(std::string_view token) {
 } // namespace
 
 std::string_view BuildDate() {
-    return __DATE__;
+    return kSourceDate;
 }
 
 BuildVersion BuildVersionText(std::string_view buildDate) {

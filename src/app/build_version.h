@@ -4,7 +4,8 @@
 
 namespace nimbrax::app {
 
-// The date this program was built, as the compiler writes it: "Nov  2 2022".
+// The date of the source this program was built from, written as the compiler writes its build
+// date: "Nov  2 2022". Never the clock's, so that rebuilding gives the same program.
 std::string_view BuildDate();
 
 struct BuildVersion {
