@@ -2,6 +2,7 @@
 
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
+#include "protocol/device_settings.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -37,8 +38,21 @@ bool IsTextSetting(protocol::DeviceFamily family, std::string_view key);
 // The family's settings, in listing order.
 std::vector<std::string> SettingKeys(protocol::DeviceFamily family);
 
+// What the device's find reply reports, every field as the model reads it (texts as the
+// device's own bytes), flags as 1 or 0.
+protocol::DeviceSettings ReportedState(protocol::DeviceFamily family, protocol::ByteView record);
+
 // The settings the device's find reply reports; an erased text reads as empty.
 Settings ReportedSettings(protocol::DeviceFamily family, protocol::ByteView record);
+
+// A value as a plan writes it: a number, a dotted address, a text as the user reads it.
+nlohmann::ordered_json PlanValue(const protocol::FieldRow& row,
+                                 const protocol::SettingValue& value);
+
+// The settings `reported` with the plan's values (as ReadSettingValue gives them) put over
+// them; a text asked as the device shows it keeps the device's own bytes.
+protocol::DeviceSettings AskedOver(const protocol::DeviceSettings& reported,
+                                   const Settings& values);
 
 struct ValueError {
     bool wrongType = false; // not a value of the field's kind at all; else it does not fit
