@@ -34,8 +34,8 @@ struct ValueProblem {
     };
     Kind kind;
     std::string message; // names the field or the value and the limit, not who gave it
-    // The message without the field it begins by naming ("has 25 characters; the device takes
-    // at most 24"), for callers that name the field themselves; else the message.
+    // The message without the field it begins by naming ("has 30 characters; the device
+    // takes at most" its limit), for callers that name the field themselves; else the message.
     std::string detail;
 };
 
