@@ -53,17 +53,15 @@ std::optional<std::int64_t> NumberOf(const FieldRow& row, const Json& value, boo
         return std::nullopt;
     }
     const std::string text = value.get<std::string>();
-    for (const ValueForm form : {ValueForm::Typed, ValueForm::Reported}) {
-        const bool named = form == ValueForm::Typed;
-        if ((named && row.names.empty()) || (!named && !fromText)) {
-            continue;
-        }
+    const auto number = [&](ValueForm form) -> std::optional<std::int64_t> {
         const auto parsed = ParseValue(row, text, form);
-        if (const auto* number = std::get_if<SettingValue>(&parsed)) {
-            return std::get<std::int64_t>(*number);
-        }
+        const auto* read = std::get_if<SettingValue>(&parsed);
+        return read ? std::optional(std::get<std::int64_t>(*read)) : std::nullopt;
+    };
+    if (const auto named = row.names.empty() ? std::nullopt : number(ValueForm::Typed)) {
+        return named;
     }
-    return std::nullopt;
+    return fromText ? number(ValueForm::Reported) : std::nullopt;
 }
 
 // A plan's value (as ReadSettingValue gives it) as the model holds it.
