@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-wayland  # the window on X11 and on Wayland
+    qt6-l10n-tools qt6-tools-dev  # its English texts: lupdate, lrelease and their CMake functions
     libgtest-dev libgmock-dev
     libcli11-dev nlohmann-json3-dev
     libnftables-dev nftables

@@ -4,6 +4,7 @@
 #include "app/application_icon.h"
 #include "app/application_start.h"
 #include "app/command_line.h"
+#include "app/language_choice.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
 #include "app/step_clock.h"
@@ -16,8 +17,10 @@
 #include "ui/message_boxes.h"
 
 #include <QApplication>
+#include <QPoint>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace nimbrax::app {
 
@@ -33,10 +36,22 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
         platform::WriteDebugLine("Single-instance lock not taken, starting anyway: " +
                                  protocol::EscapeControls(instanceLock.problem()));
     }
-    CNimbraxDetectorNewDlg window(services);
-    window.OnInitDialog();
-    services.dialogRunner.run(window);
-    return EXIT_SUCCESS;
+    std::optional<QPoint> place;
+    for (;;) {
+        CNimbraxDetectorNewDlg window(services);
+        // Where the window stood before a change of language; Wayland places windows itself.
+        if (place && QGuiApplication::platformName() != QLatin1String("wayland")) {
+            window.move(*place);
+        }
+        window.OnInitDialog();
+        services.dialogRunner.run(window);
+        const auto language = window.languageChosen();
+        if (!language) {
+            return EXIT_SUCCESS;
+        }
+        SaveLanguageEntry(*language);
+        place = window.pos();
+    }
 }
 
 int RunApplication(int argc, char** argv) {
@@ -44,6 +59,11 @@ int RunApplication(int argc, char** argv) {
         return *status;
     }
     const auto application = StartApplication(argc, argv);
+    const ui::Language language = ChooseLanguage(LoadLanguageEntry(), std::getenv);
+    if (!ui::UseLanguage(language)) {
+        platform::WriteDebugLine("English translation not loaded, the window stays Korean: " +
+                                 ui::EnglishTranslationFile().toStdString());
+    }
     QApplication::setWindowIcon(ApplicationIcon());
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QString::fromUtf8(resources::kApplicationId));

@@ -2,6 +2,7 @@
 
 #include "ui/device_list_view.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace nimbrax::app {
@@ -9,8 +10,8 @@ namespace nimbrax::app {
 DeviceListMenu::DeviceListMenu(ui::DeviceListView& list, std::function<void()> saveList)
     : QMenu(&list)
     , m_list(list)
-    , m_copy(addAction(QStringLiteral("복사")))
-    , m_save(addAction(QStringLiteral("목록 저장…"))) {
+    , m_copy(addAction(QCoreApplication::translate("DeviceList", "복사")))
+    , m_save(addAction(QCoreApplication::translate("DeviceList", "목록 저장…"))) {
     setObjectName(QStringLiteral("DeviceListMenu"));
     m_copy->setShortcut(QKeySequence::Copy);
     connect(m_copy, &QAction::triggered, &list, &ui::DeviceListView::copySelectedRow);

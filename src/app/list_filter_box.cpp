@@ -5,6 +5,7 @@
 #include "ui/dialog_units.h"
 #include "ui/template_dialog.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace nimbrax::app {
@@ -18,7 +19,11 @@ const QRect kPlace(330, 17, 87, 12);
 ListFilterBox::ListFilterBox(ui::TemplateDialog& window)
     : QLineEdit(&window) {
     setObjectName(QStringLiteral("DeviceFilter"));
-    setPlaceholderText(QStringLiteral("MAC · IP · 이름 필터"));
+    setPlaceholderText(QCoreApplication::translate("DeviceList", "MAC · IP · 이름 필터"));
+    setAccessibleName(QCoreApplication::translate("DeviceList", "장비 목록 필터"));
+    setAccessibleDescription(QCoreApplication::translate(
+        "DeviceList", "MAC(콜론은 있어도 없어도), IP 또는 이름의 일부가 "
+                      "들어 있는 줄만 보입니다"));
     setClearButtonEnabled(true);
     QRect place = ui::MapDialogRect(kPlace, window.baseUnits());
     // Hangul comes from a fallback font with a taller line, as in the template's texts.
@@ -26,6 +31,9 @@ ListFilterBox::ListFilterBox(ui::TemplateDialog& window)
     setGeometry(place);
     ui::DeviceListView* list = window.deviceList(editor::ids::kDeviceList);
     connect(this, &QLineEdit::textChanged, list, &ui::DeviceListView::setFilterText);
+    // Tab reaches it where it stands: after the family buttons, before the find button.
+    QWidget::setTabOrder(window.control(editor::ids::kQuinRadio), this);
+    QWidget::setTabOrder(this, window.control(editor::ids::kFindButton));
 }
 
 } // namespace nimbrax::app

@@ -4,6 +4,7 @@
 #include "adapters/adapter_profile.h"
 #include "adapters/adapter_query.h"
 #include "app/about_dlg.h"
+#include "app/language_choice.h"
 #include "app/list_filter_box.h"
 #include "diagnosis/explain.h"
 #include "diagnosis/kernel_counters.h"
@@ -31,6 +32,7 @@
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
+#include "ui/language.h"
 #include "ui/list_values.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
@@ -38,6 +40,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -66,7 +69,7 @@ constexpr auto kCountdownTick = 1000ms;
 constexpr int kSystemCommandMask = 0xFFF0;
 // The adapter list's last item: every adapter with an IPv4 address at once, through the
 // every-interface binding.
-constexpr const char* kEveryAdapterItem = "모든 어댑터";
+constexpr const char* kEveryAdapterItem = QT_TRANSLATE_NOOP("MainWindow", "모든 어댑터");
 constexpr const char* kEveryAddress = "0.0.0.0";
 
 // The controls a waiting sequence disables; the hold keeps the last two disabled.
@@ -74,6 +77,10 @@ constexpr std::array kStepControls{ids::kFindButton, ids::kAdapterCombo, ids::kC
                                    ids::kSaveButton, ids::kDeviceList};
 
 void NoStep() {}
+
+QString EveryAdapterText() {
+    return QCoreApplication::translate("MainWindow", kEveryAdapterItem);
+}
 
 std::string_view FindReplyLine(DeviceFamily family) {
     switch (family) {
@@ -173,6 +180,7 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
 }
 
 void CNimbraxDetectorNewDlg::AddAboutToSystemMenu() {
+    AddLanguageMenu(m_systemMenu, [this](ui::Language language) { OnLanguageChosen(language); });
     const QString about = ui::ResourceText(resources::string_ids::kAboutMenuItem);
     if (about.isEmpty()) {
         return;
@@ -180,6 +188,21 @@ void CNimbraxDetectorNewDlg::AddAboutToSystemMenu() {
     m_systemMenu.addSeparator();
     connect(m_systemMenu.addAction(about), &QAction::triggered, this,
             [this] { OnSysCommand(kAboutCommand); });
+}
+
+void CNimbraxDetectorNewDlg::OnLanguageChosen(ui::Language language) {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    if (!ui::UseLanguage(language)) {
+        m_services.messageBoxes.show(
+            this, QCoreApplication::translate("MainWindow", "영어 번역을 읽지 못했습니다: %1")
+                      .arg(ui::EnglishTranslationFile()));
+        return;
+    }
+    // Every text of the window is made in its language: it opens again, as at a start.
+    m_reopenIn = language;
+    OnCloseButton();
 }
 
 void CNimbraxDetectorNewDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -277,17 +300,19 @@ QString CNimbraxDetectorNewDlg::SendFailureReason(const discovery::SendResult& s
     using Outcome = discovery::SendResult::Outcome;
     switch (sent.outcome) {
     case Outcome::AdapterGone:
-        return QStringLiteral("어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요")
+        return QCoreApplication::translate(
+                   "MainWindow", "어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요")
             .arg(AdapterText());
     case Outcome::SendFailed:
-        return QStringLiteral("시스템이 찾기 명령을 거부했습니다 (%1)")
+        return QCoreApplication::translate("MainWindow", "시스템이 찾기 명령을 거부했습니다 (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(sent.error)));
     case Outcome::NotBound:
     case Outcome::NoSocket:
     case Outcome::Sent:
         break;
     }
-    return QStringLiteral("어댑터 %1에 연결된 소켓이 없습니다").arg(AdapterText());
+    return QCoreApplication::translate("MainWindow", "어댑터 %1에 연결된 소켓이 없습니다")
+        .arg(AdapterText());
 }
 
 void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
@@ -309,9 +334,9 @@ void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
         return;
     }
     const QString familyText = controlText(editor::ControlsOf(family).radioId);
-    m_status->ShowHint(
-        QStringLiteral("응답한 장비가 없습니다 — %1 · %2").arg(familyText, AdapterText()),
-        QStringLiteral("원인을 살피는 중…"));
+    m_status->ShowHint(QCoreApplication::translate("MainWindow", "응답한 장비가 없습니다 — %1 · %2")
+                           .arg(familyText, AdapterText()),
+                       QCoreApplication::translate("MainWindow", "원인을 살피는 중…"));
     ExplainFind(family, find, true);
 }
 
@@ -331,10 +356,15 @@ void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyF
             if (!editor::IsFamilyChecked(*this, family)) {
                 return;
             }
-            const QString details = ui::FromUtf8(diagnosis::RenderReportKo(report));
+            // The doctor's words in the window's language.
+            const bool korean = ui::CurrentLanguage() == ui::Language::Korean;
+            const QString details = ui::FromUtf8(korean ? diagnosis::RenderReportKo(report)
+                                                        : diagnosis::RenderReport(report));
             const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
             if (replaceText && cause != nullptr) {
-                m_status->ShowHint(ui::FromUtf8(diagnosis::StatusLineKo(report)), details);
+                m_status->ShowHint(ui::FromUtf8(korean ? diagnosis::StatusLineKo(report)
+                                                       : diagnosis::StatusLine(report)),
+                                   details);
             } else {
                 m_status->ShowDetails(details);
             }
@@ -349,7 +379,7 @@ void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
 
 QString CNimbraxDetectorNewDlg::AdapterText() const {
     if (m_everyAdapter) {
-        return QString::fromUtf8(kEveryAdapterItem);
+        return EveryAdapterText();
     }
     // "<address>     <interface> [<MAC>]" without the MAC, one blank between the rest.
     const QString item = comboBox(ids::kAdapterCombo)->currentText();
@@ -658,7 +688,7 @@ void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
     // Every adapter at once means something only while one has an address.
     m_everyAdapter = m_everyAdapter && !m_localAddresses.empty();
     if (!m_localAddresses.empty()) {
-        combo->insertItem(combo->count(), QString::fromUtf8(kEveryAdapterItem));
+        combo->insertItem(combo->count(), EveryAdapterText());
     }
     if (m_everyAdapter) {
         combo->setCurrentIndex(combo->count() - 1);
@@ -699,8 +729,8 @@ void CNimbraxDetectorNewDlg::UpdateListAdapters() {
 
 void CNimbraxDetectorNewDlg::ChangeAdapter() {
     const QComboBox* combo = comboBox(ids::kAdapterCombo);
-    const bool every = combo->currentText() == QString::fromUtf8(kEveryAdapterItem) &&
-                       combo->currentIndex() == combo->count() - 1;
+    const bool every =
+        combo->currentText() == EveryAdapterText() && combo->currentIndex() == combo->count() - 1;
     const std::string address =
         every ? kEveryAddress : adapters::AdapterAddressOf(combo->currentText().toStdString());
     if (address.empty()) {
@@ -743,7 +773,7 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
     const std::string csv =
         editor::DeviceListCsv(*deviceList(ids::kDeviceList), *family, m_engine.Table(*family),
                               m_strAdapterIP, pcAddresses);
-    QFileDialog dialog(this, QStringLiteral("목록 저장"));
+    QFileDialog dialog(this, QCoreApplication::translate("MainWindow", "목록 저장"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -758,7 +788,8 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
     const QString error = WriteCsvFile(path, csv);
     if (!error.isEmpty()) {
         m_services.messageBoxes.show(
-            this, QStringLiteral("목록을 저장하지 못했습니다: %1\n%2").arg(path, error));
+            this, QCoreApplication::translate("MainWindow", "목록을 저장하지 못했습니다: %1\n%2")
+                      .arg(path, error));
         return;
     }
     m_status->ShowListSaved(deviceList(ids::kDeviceList)->shownRowCount(), path);

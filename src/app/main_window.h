@@ -11,6 +11,7 @@
 #include "editor/write_context.h"
 #include "protocol/device_family.h"
 #include "ui/device_list_model.h"
+#include "ui/language.h"
 #include "ui/template_dialog.h"
 
 #include <QMenu>
@@ -87,6 +88,10 @@ public:
 
     // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
+    // The system menu's language choice: the window closes, to open again in that language.
+    void OnLanguageChosen(ui::Language language);
+    // The language the window closed to open again in; nothing when it closed for good.
+    std::optional<ui::Language> languageChosen() const { return m_reopenIn; }
     QMenu& systemMenu() { return m_systemMenu; }
 
     const StatusLine& statusLine() const { return *m_status; }
@@ -185,6 +190,7 @@ private:
     std::optional<diagnosis::KernelCounters> m_countersBefore;
     FindExplainer m_explainer;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
+    std::optional<ui::Language> m_reopenIn;
 };
 
 } // namespace nimbrax::app

@@ -1,5 +1,6 @@
 #include "app/settings_profile.h"
 
+#include "app/language_choice.h"
 #include "platform/debug_output.h"
 #include "protocol/terminal_text.h"
 
@@ -16,6 +17,8 @@ QString EntryKey(const char* entry = adapters::kProfileEntry) {
     return QStringLiteral("%1/%2").arg(QLatin1String(adapters::kProfileSection),
                                        QLatin1String(entry));
 }
+
+constexpr const char* kLanguageEntry = "Language";
 
 QString Organization() {
     return QLatin1String(adapters::kProfileOrganization);
@@ -122,6 +125,33 @@ bool SettingsAdapterProfile::LoadEveryAdapter() const {
 void SettingsAdapterProfile::SaveEveryAdapter(bool everyAdapter) {
     if (const auto profile = OpenProfile()) {
         profile->setValue(EntryKey(adapters::kEveryAdapterEntry), everyAdapter);
+    }
+}
+
+std::optional<ui::Language> LoadLanguageEntry() {
+    const auto profile = OpenProfile();
+    if (!profile) {
+        return std::nullopt;
+    }
+    const QVariant value = profile->value(EntryKey(kLanguageEntry));
+    if (!value.isValid()) {
+        return std::nullopt;
+    }
+    const auto language = value.typeId() == QMetaType::QString
+                              ? LanguageOfCode(value.toString().toStdString())
+                              : std::nullopt;
+    if (!language) {
+        platform::WriteDebugLine("Profile entry " + EntryKey(kLanguageEntry).toStdString() +
+                                 " is neither ko nor en, the locale chooses: " +
+                                 protocol::EscapeControls(value.toString().toStdString()));
+    }
+    return language;
+}
+
+void SaveLanguageEntry(ui::Language language) {
+    if (const auto profile = OpenProfile()) {
+        profile->setValue(EntryKey(kLanguageEntry),
+                          QString::fromLatin1(LanguageCode(language).data()));
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "adapters/adapter_profile.h"
+#include "ui/language.h"
+
+#include <optional>
 
 namespace nimbrax::app {
 
@@ -14,5 +17,10 @@ public:
     bool LoadEveryAdapter() const override;
     void SaveEveryAdapter(bool everyAdapter) override;
 };
+
+// Entry "Language" of the same section: "ko" or "en". Nothing when it is absent, and when it
+// holds anything else (a debug line says so).
+std::optional<ui::Language> LoadLanguageEntry();
+void SaveLanguageEntry(ui::Language language);
 
 } // namespace nimbrax::app

@@ -4,6 +4,7 @@
 #include "ui/dialog_units.h"
 #include "ui/template_dialog.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -26,16 +27,20 @@ StatusLine::StatusLine(ui::TemplateDialog& window)
 }
 
 void StatusLine::ShowFinding() {
-    Show(QStringLiteral("찾는 중…"));
+    Show(QCoreApplication::translate("StatusLine", "찾는 중…"));
 }
 
 void StatusLine::ShowFound(int devices, const QString& family, const QString& adapter,
                            bool tableFull) {
     m_lostReplies = 0;
-    QString text = QStringLiteral("%1대 찾음 — %2 · %3").arg(devices).arg(family, adapter);
+    QString text =
+        QCoreApplication::translate("StatusLine", "%n대 찾음 — %1 · %2", nullptr, devices)
+            .arg(family, adapter);
     if (tableFull) {
         text +=
-            QStringLiteral(" · 찾기 한 번에 %1대까지만 담을 수 있어 나머지 장비는 목록에 없습니다")
+            QStringLiteral(" · ") +
+            QCoreApplication::translate(
+                "StatusLine", "찾기 한 번에 %1대까지만 담을 수 있어 나머지 장비는 목록에 없습니다")
                 .arg(discovery::kMaxDevicesPerFamily);
     }
     Show(text);
@@ -48,19 +53,21 @@ void StatusLine::ShowLostReplies(int replies) {
     }
     const QString found = m_found;
     m_lostReplies = replies;
-    Show(replies > 0 ? QStringLiteral("%1 · 응답 %2개를 놓쳤습니다").arg(found).arg(replies)
+    Show(replies > 0 ? QCoreApplication::translate("StatusLine", "%1 · 응답 %n개를 놓쳤습니다",
+                                                   nullptr, replies)
+                           .arg(found)
                      : found);
     m_found = found;
 }
 
 void StatusLine::ShowHold(int holdSeconds, int secondsLeft) {
-    Show(QStringLiteral("설정을 보냈습니다. %1초 후 다시 찾습니다 (%2)…")
+    Show(QCoreApplication::translate("StatusLine", "설정을 보냈습니다. %1초 후 다시 찾습니다 (%2)…")
              .arg(holdSeconds)
              .arg(secondsLeft));
 }
 
 void StatusLine::ShowSendFailure(const QString& reason) {
-    Show(QStringLiteral("보내지 못했습니다: %1").arg(reason));
+    Show(QCoreApplication::translate("StatusLine", "보내지 못했습니다: %1").arg(reason));
 }
 
 void StatusLine::ShowHint(const QString& text, const QString& details) {
@@ -72,11 +79,12 @@ void StatusLine::ShowDetails(const QString& details) {
 }
 
 void StatusLine::ShowListSaved(int devices, const QString& path) {
-    Show(QStringLiteral("%1대를 저장했습니다: %2").arg(devices).arg(path));
+    Show(QCoreApplication::translate("StatusLine", "%n대를 저장했습니다: %1", nullptr, devices)
+             .arg(path));
 }
 
 void StatusLine::ShowClosing() {
-    Show(QStringLiteral("닫는 중…"));
+    Show(QCoreApplication::translate("StatusLine", "닫는 중…"));
 }
 
 void StatusLine::Clear() {

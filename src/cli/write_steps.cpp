@@ -30,6 +30,7 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
         if (reported != nullptr && reported->secret) {
             line.secretsAsked.emplace_back(field.key);
         } else if (reported != nullptr) {
+            // A text as the user reads it: the journal is JSON text, never a device's bytes.
             line.asked[std::string(field.key)] = fleet::PlanValue(*reported->row, field.value);
         }
     }

@@ -107,6 +107,14 @@ std::string StatusLineKo(const Report& report) {
            "장치 종류를 확인하세요";
 }
 
+std::string StatusLine(const Report& report) {
+    if (const Finding* cause = MostLikelyCause(report)) {
+        return Shown(cause->summary);
+    }
+    return "No device answered — nothing on this PC stands in the way. Check the devices' power, "
+           "cabling and family";
+}
+
 std::vector<std::string> HintLines(const Report& report) {
     const Finding* cause = MostLikelyCause(report);
     if (cause == nullptr) {

@@ -18,6 +18,8 @@ std::string RenderReportKo(const Report& report);
 // One Korean line for the window's status line after a find that listed nothing or lost
 // replies: the most likely cause with its fix, or that nothing on this PC is in the way.
 std::string StatusLineKo(const Report& report);
+// The same line in English, for the window in English.
+std::string StatusLine(const Report& report);
 
 // One or two English lines for the command line's stderr after such a find.
 std::vector<std::string> HintLines(const Report& report);

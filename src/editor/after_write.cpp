@@ -17,7 +17,7 @@ void SendCommandAndHold(const WriteContext& context, protocol::DeviceFamily fami
     // device answered on, never on every interface of the PC.
     if (!context.deviceOrigin ||
         !context.engine.SendToDevice(family, *context.deviceOrigin, command)) {
-        context.messageBoxes.show(&context.window, ui::FromUtf8(resources::kSendFailedMessage));
+        context.messageBoxes.show(&context.window, ui::InputMessage(resources::kSendFailedMessage));
         return;
     }
     HoldForRefind(context);

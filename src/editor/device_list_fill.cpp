@@ -8,6 +8,7 @@
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace nimbrax::editor {
@@ -31,7 +32,9 @@ QStringList RowTexts(protocol::DeviceFamily family, const discovery::DeviceTable
 QString HostText(const discovery::ReplyOrigin& origin) {
     const QString host = ui::FromUtf8(protocol::FormatIpv4(origin.sender.address));
     const QString adapter = AdapterText(origin);
-    return adapter.isEmpty() ? host : QStringLiteral("%1 (어댑터 %2)").arg(host, adapter);
+    return adapter.isEmpty()
+               ? host
+               : QCoreApplication::translate("DeviceList", "%1 (어댑터 %2)").arg(host, adapter);
 }
 
 // Rows whose MAC more than one host answers for say so, with where the answers came from.

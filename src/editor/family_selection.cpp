@@ -17,7 +17,8 @@ namespace {
 using protocol::DeviceFamily;
 
 QString TemplateText(int id) {
-    return ui::FromUtf8(resources::FindControl(resources::MainWindowTemplate(), id)->text);
+    return ui::Translated(resources::kMainWindowTextContext,
+                          resources::FindControl(resources::MainWindowTemplate(), id)->text);
 }
 
 // The server family uses neither the relay address nor the group: their controls get back
@@ -39,7 +40,9 @@ void ApplyIoLayout(ui::TemplateDialog& window, DeviceFamily family) {
         ui::ResourceText(ModeLayoutOf(protocol::UbMode::Client)->relayLabelString));
     window.setControlShown(ids::kSecondAddressLabel, group);
     if (group) {
-        window.setControlText(ids::kSecondAddressLabel, ui::FromUtf8(resources::kGroupLabelText));
+        window.setControlText(
+            ids::kSecondAddressLabel,
+            ui::Translated(resources::kMainWindowTextContext, resources::kGroupLabelText));
     }
     window.setControlShown(ids::kSecondAddress, false);
 }

@@ -24,8 +24,8 @@ std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBo
         messageBoxes.showString(&window, stringId);
         return std::nullopt;
     };
-    const auto refuseWith = [&](const std::string& message) {
-        messageBoxes.show(&window, ui::FromUtf8(message));
+    const auto refuseWith = [&](const QString& message) {
+        messageBoxes.show(&window, message);
         return std::nullopt;
     };
     IoFormTexts texts;
@@ -42,10 +42,11 @@ std::optional<IoFormTexts> CheckIoForm(ui::TemplateDialog& window, ui::MessageBo
     // reported goes back whole.
     if (!texts.relayAddress.isReported() &&
         protocol::CharacterCount(relayAddress) > protocol::kRelayAddressMaxChars) {
-        return refuseWith(resources::RelayAddressTooLongMessage(protocol::kRelayAddressMaxChars));
+        return refuseWith(ui::InputMessage(resources::kRelayAddressTooLongMessage)
+                              .arg(protocol::kRelayAddressMaxChars));
     }
     if (!protocol::IsValidRelayAddressInput(relayAddress)) {
-        return refuseWith(std::string(resources::kInvalidRelayAddressMessage));
+        return refuseWith(ui::InputMessage(resources::kInvalidRelayAddressMessage));
     }
     const std::string port = window.controlText(ids::kRelayPort).toStdString();
     if (port.empty()) {

@@ -49,8 +49,9 @@ void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
         window.setControlShown(ids::kGroup, layout.groupShown);
         window.setControlShown(ids::kSecondAddressLabel, layout.groupShown);
         if (layout.groupShown) {
-            window.setControlText(ids::kSecondAddressLabel,
-                                  ui::FromUtf8(resources::kGroupLabelText));
+            window.setControlText(
+                ids::kSecondAddressLabel,
+                ui::Translated(resources::kMainWindowTextContext, resources::kGroupLabelText));
         }
     } else if (mode == UbMode::Client) {
         window.setControlShown(ids::kGroup, false);

@@ -43,8 +43,9 @@ bool RefuseSeveralHosts(const WriteContext& context, protocol::DeviceFamily fami
     }
     const protocol::MacAddress mac =
         protocol::ReadArray<6>(table.record(index), {protocol::Traits(family).keyOffset, 6});
-    context.messageBoxes.show(&context.window, ui::FromUtf8(resources::SeveralHostsMessage(
-                                                   protocol::FormatMacUpper(mac))));
+    context.messageBoxes.show(&context.window,
+                              ui::InputMessage(resources::kSeveralHostsMessage)
+                                  .arg(QString::fromStdString(protocol::FormatMacUpper(mac))));
     return true;
 }
 

@@ -27,7 +27,7 @@ void SaveServerSettings(const WriteContext& context, protocol::ByteView record,
     }
     const auto macDigits = protocol::MacTextToDigits(form.macText);
     if (!macDigits) {
-        context.messageBoxes.show(&window, ui::FromUtf8(resources::kMacFormatMessage));
+        context.messageBoxes.show(&window, ui::InputMessage(resources::kMacFormatMessage));
         return;
     }
     if (!context.engine.IsSocketOpen(protocol::DeviceFamily::Server)) {

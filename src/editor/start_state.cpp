@@ -29,6 +29,8 @@ void PrepareStartState(ui::TemplateDialog& window) {
         group->insertItem(static_cast<int>(number), QString::number(number));
     }
     group->setCurrentIndex(0);
+    // Its description names the range ("%1" to "%2") as the row sets it.
+    group->setAccessibleDescription(group->accessibleDescription().arg(groups.min).arg(groups.max));
     // No family radio is on yet: the twelve-column set.
     SetupDeviceListColumns(window);
     window.edit(ids::kMacAddress)->setReadOnly(true);

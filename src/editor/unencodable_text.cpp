@@ -7,32 +7,33 @@
 namespace nimbrax::editor {
 namespace {
 
-std::string_view FieldLabel(protocol::TextField field) {
+const char* FieldLabel(protocol::TextField field) {
     using enum protocol::TextField;
     switch (field) {
     case Name:
-        return "Name";
+        return QT_TRANSLATE_NOOP("InputMessages", "Name");
     case RelayAddress:
-        return "중계서버(감시대상) 주소";
+        return QT_TRANSLATE_NOOP("InputMessages", "중계서버(감시대상) 주소");
     case Password:
-        return "새 비밀번호";
+        return QT_TRANSLATE_NOOP("InputMessages", "새 비밀번호");
     case ApSsid:
-        return "AP SSID";
+        return QT_TRANSLATE_NOOP("InputMessages", "AP SSID");
     case ApPassword:
-        return "AP Password";
+        return QT_TRANSLATE_NOOP("InputMessages", "AP Password");
     case StaSsid:
-        return "STA SSID";
+        return QT_TRANSLATE_NOOP("InputMessages", "STA SSID");
     case StaPassword:
-        return "STA Password";
+        return QT_TRANSLATE_NOOP("InputMessages", "STA Password");
     }
-    return {};
+    return "";
 }
 
 } // namespace
 
 void RefuseUnencodableText(ui::MessageBoxes& messageBoxes, QWidget* parent,
                            protocol::TextField field) {
-    messageBoxes.show(parent, ui::FromUtf8(resources::UnencodableTextMessage(FieldLabel(field))));
+    messageBoxes.show(parent, ui::InputMessage(resources::kUnencodableTextMessage)
+                                  .arg(ui::InputMessage(FieldLabel(field))));
 }
 
 } // namespace nimbrax::editor

@@ -32,6 +32,10 @@ CChangepassDlg::CChangepassDlg(ui::MessageBoxes& messageBoxes, QWidget* parent)
              reject();
          }},
     });
+    // Its description names the limit ("%1") as the field table sets it.
+    QLineEdit* typedNew = edit(kNewBox);
+    typedNew->setAccessibleDescription(
+        typedNew->accessibleDescription().arg(protocol::kPasswordMaxChars));
 }
 
 void CChangepassDlg::ApplyPasswordChange() {
@@ -53,7 +57,9 @@ void CChangepassDlg::ApplyPasswordChange() {
     // The device would receive a '?' for such a character and the user could never type
     // that password again.
     if (!protocol::TextToAnsi(typedNew)) {
-        m_messageBoxes.show(this, ui::FromUtf8(resources::UnencodableTextMessage("새 비밀번호")));
+        m_messageBoxes.show(
+            this, ui::InputMessage(resources::kUnencodableTextMessage)
+                      .arg(ui::InputMessage(QT_TRANSLATE_NOOP("InputMessages", "새 비밀번호"))));
         return;
     }
     m_strNew = typedNew;

@@ -1,5 +1,6 @@
 #include "resources/control_ids.h"
 #include "resources/dialog_templates.h"
+#include "resources/translatable.h"
 
 namespace nimbrax::resources {
 namespace {
@@ -9,15 +10,17 @@ using namespace about_box_ids;
 
 constexpr ControlTemplate kControls[] = {
     {kNoControlId, Icon, 0, "", 14, 14, 20, 20},
-    {kVersionText, LeftText, StyleNoPrefix | StyleGroup, "NimbraxDetectorNew, 버전 1.0", 42, 14,
-     114, 8},
-    {kNoControlId, LeftText, StyleGroup, "Copyright (C) (주)토르바네", 42, 26, 114, 8},
-    {kOkButton, DefaultPushButton, StyleGroup | StyleTabStop, "확인", 113, 41, 50, 14},
+    {kVersionText, LeftText, StyleNoPrefix | StyleGroup,
+     NIMBRAX_TEXT("AboutBox", "NimbraxDetectorNew, 버전 1.0"), 42, 14, 114, 8},
+    {kNoControlId, LeftText, StyleGroup, NIMBRAX_TEXT("AboutBox", "Copyright (C) (주)토르바네"), 42,
+     26, 114, 8},
+    {kOkButton, DefaultPushButton, StyleGroup | StyleTabStop, NIMBRAX_TEXT("AboutBox", "확인"), 113,
+     41, 50, 14},
 };
 
 constexpr DialogTemplate kTemplate{
     kAboutBoxTemplateId,
-    "NimbraxDetectorNew 정보",
+    NIMBRAX_TEXT("AboutBox", "NimbraxDetectorNew 정보"),
     "MS Shell Dlg",
     9,
     170,
@@ -25,6 +28,8 @@ constexpr DialogTemplate kTemplate{
     WindowPopup | WindowCaption | WindowSystemMenu | WindowModalFrame | WindowSetFont |
         WindowFixedSystemFont,
     kControls,
+    {},
+    kAboutBoxTextContext,
 };
 
 } // namespace

@@ -75,6 +75,11 @@ struct DialogTemplate {
     int height;
     std::uint32_t windowStyle;
     std::span<const ControlTemplate> controls;
+    // The ids of the controls Tab visits, in the order the eye reads the dialog; empty: the tab
+    // stops in template order.
+    std::span<const int> tabOrder{};
+    // Under which context the caption and the control texts are translated (NIMBRAX_TEXT).
+    std::string_view textContext{};
 };
 
 // The first control with the id, or nullptr.

@@ -1,33 +1,42 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include "resources/translatable.h"
+
 #include <string_view>
 
 // Messages for input the tool refuses beyond the numbered texts: values that would reach a
-// device as something other than what was typed.
+// device as something other than what was typed. Translated under the context "InputMessages".
 namespace nimbrax::resources {
 
+inline constexpr std::string_view kInputMessagesTextContext = "InputMessages";
+
 inline constexpr std::string_view kInvalidRelayAddressMessage =
-    "중계서버(감시대상) 주소 입력이 잘못되었습니다.";
+    NIMBRAX_TEXT("InputMessages", "중계서버(감시대상) 주소 입력이 잘못되었습니다.");
 
 // A server-family MAC text that is not six colon-separated hex pairs.
 inline constexpr std::string_view kMacFormatMessage =
-    "Invalid Mac Address Format. (11:22:33:44:55:66)";
+    NIMBRAX_TEXT("InputMessages", "Invalid Mac Address Format. (11:22:33:44:55:66)");
 
 // A command that could not leave the PC (the adapter's sockets are not bound, or the send
 // failed): the device never heard it.
 inline constexpr std::string_view kSendFailedMessage =
-    "명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.";
+    NIMBRAX_TEXT("InputMessages", "명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.");
 
 // More than one host answered for the device's MAC with different settings (a second device
-// with that MAC, or a host forging its replies): nothing was sent. mac: "00:1A:2B:3C:4D:5E".
-std::string SeveralHostsMessage(std::string_view mac);
+// with that MAC, or a host forging its replies): nothing was sent. %1: the MAC,
+// "00:1A:2B:3C:4D:5E".
+inline constexpr std::string_view kSeveralHostsMessage = NIMBRAX_TEXT(
+    "InputMessages", "여러 호스트가 MAC 주소 %1(으)로 서로 다른 응답을 보냈습니다 (같은 MAC의 "
+                     "다른 장비이거나 응답을 위조하는 호스트입니다). 어느 쪽이 진짜 장비인지 알 "
+                     "수 없어 아무것도 보내지 않았습니다.");
 
-// fieldLabel: the field as the form names it, e.g. "Name".
-std::string UnencodableTextMessage(std::string_view fieldLabel);
+// %1: the field as the form names it, e.g. "Name".
+inline constexpr std::string_view kUnencodableTextMessage =
+    NIMBRAX_TEXT("InputMessages", "%1에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.");
 
-// A relay host name longer than its field holds: cut, it would name another server.
-std::string RelayAddressTooLongMessage(std::size_t maxChars);
+// A relay host name longer than its field holds: cut, it would name another server. %1: the
+// most characters it may have.
+inline constexpr std::string_view kRelayAddressTooLongMessage =
+    NIMBRAX_TEXT("InputMessages", "중계서버(감시대상) 주소는 %1자 이내로 입력하세요.");
 
 } // namespace nimbrax::resources

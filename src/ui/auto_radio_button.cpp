@@ -6,7 +6,7 @@ namespace nimbrax::ui {
 
 AutoRadioButton::AutoRadioButton(const QString& text, QWidget* parent)
     : QRadioButton(text, parent) {
-    setAutoExclusive(false);
+    setAutoExclusive(true);
 }
 
 void AutoRadioButton::nextCheckState() {
@@ -18,6 +18,11 @@ void AutoRadioButton::nextCheckState() {
             }
         }
     }
+}
+
+void AutoRadioButton::focusInEvent(QFocusEvent* event) {
+    // QAbstractButton's would leave only this button of its group reachable by Tab.
+    QWidget::focusInEvent(event);
 }
 
 } // namespace nimbrax::ui

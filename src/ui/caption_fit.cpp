@@ -1,5 +1,7 @@
 #include "ui/caption_fit.h"
 
+#include "ui/resource_text.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,15 +20,16 @@ constexpr int kNarrowestStretch = 85;
 // A narrowed caption fills its room but for this, so it does not touch a frame beside it.
 constexpr int kClearance = 2;
 
+// As drawn: a mnemonic's '&' is not (a text shows it unless it labels a control).
 QString Caption(const QWidget& control) {
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        return label->text();
+        return label->buddy() != nullptr ? WithoutMnemonic(label->text()) : label->text();
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
-        return button->text();
+        return WithoutMnemonic(button->text());
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(&control)) {
-        return group->title();
+        return WithoutMnemonic(group->title());
     }
     return {};
 }

@@ -6,7 +6,6 @@
 #include "ui/edit_text_line.h"
 #include "ui/ip_address_edit.h"
 #include "ui/plain_text.h"
-#include "ui/resource_text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,16 +25,16 @@ bool Has(const ControlTemplate& control, std::uint32_t style) {
     return (control.style & style) != 0;
 }
 
-QWidget* CreatePushButton(const ControlTemplate& control, QWidget* parent) {
-    auto* button = new QPushButton(FromUtf8(control.text), parent);
+QWidget* CreatePushButton(const ControlTemplate& control, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
     // QDialog would otherwise make every push button a default button on focus.
     button->setAutoDefault(false);
     button->setDefault(control.kind == ControlKind::DefaultPushButton);
     return button;
 }
 
-QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
-    auto* edit = new QLineEdit(FromUtf8(control.text), parent);
+QWidget* CreateEdit(const ControlTemplate& control, const QString& text, QWidget* parent) {
+    auto* edit = new QLineEdit(text, parent);
     edit->setFrame(Has(control, resources::StyleBorder));
     edit->setReadOnly(Has(control, resources::StyleReadOnly));
     if (Has(control, resources::StylePassword)) {
@@ -45,8 +44,8 @@ QWidget* CreateEdit(const ControlTemplate& control, QWidget* parent) {
     return edit;
 }
 
-QWidget* CreateText(const ControlTemplate& control, Qt::Alignment alignment, QWidget* parent) {
-    auto* label = new PlainLabel(FromUtf8(control.text), parent);
+QWidget* CreateText(const QString& text, Qt::Alignment alignment, QWidget* parent) {
+    auto* label = new PlainLabel(text, parent);
     label->setAlignment(alignment | Qt::AlignTop);
     return label;
 }
@@ -60,22 +59,22 @@ QWidget* CreateIcon(QWidget* parent) {
     return label;
 }
 
-QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent) {
+QWidget* CreateWidget(const ControlTemplate& control, const QString& text, QWidget* parent) {
     switch (control.kind) {
     case ControlKind::PushButton:
     case ControlKind::DefaultPushButton:
-        return CreatePushButton(control, parent);
+        return CreatePushButton(control, text, parent);
     case ControlKind::AutoRadioButton:
     case ControlKind::AutoCheckBox: {
         QAbstractButton* button =
             control.kind == ControlKind::AutoRadioButton
-                ? static_cast<QAbstractButton*>(new AutoRadioButton(FromUtf8(control.text), parent))
-                : new QCheckBox(FromUtf8(control.text), parent);
+                ? static_cast<QAbstractButton*>(new AutoRadioButton(text, parent))
+                : new QCheckBox(text, parent);
         button->setStyle(CheckBoxStyle());
         return button;
     }
     case ControlKind::Edit:
-        return CreateEdit(control, parent);
+        return CreateEdit(control, text, parent);
     case ControlKind::IpAddress:
         return new IpAddressEdit(parent);
     case ControlKind::ListView:
@@ -83,11 +82,11 @@ QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent) {
     case ControlKind::DropDownList:
         return new QComboBox(parent);
     case ControlKind::LeftText:
-        return CreateText(control, Qt::AlignLeft, parent);
+        return CreateText(text, Qt::AlignLeft, parent);
     case ControlKind::RightText:
-        return CreateText(control, Qt::AlignRight, parent);
+        return CreateText(text, Qt::AlignRight, parent);
     case ControlKind::GroupBox:
-        return new QGroupBox(FromUtf8(control.text), parent);
+        return new QGroupBox(text, parent);
     case ControlKind::Icon:
         return CreateIcon(parent);
     }
@@ -108,8 +107,8 @@ bool TakesFocus(ControlKind kind) {
 
 } // namespace
 
-QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
-    QWidget* widget = CreateWidget(control, parent);
+QWidget* CreateControl(const ControlTemplate& control, const QString& text, QWidget* parent) {
+    QWidget* widget = CreateWidget(control, text, parent);
     if (TakesFocus(control.kind)) {
         const Qt::FocusPolicy policy =
             Has(control, resources::StyleTabStop) ? Qt::StrongFocus : Qt::ClickFocus;

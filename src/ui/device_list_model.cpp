@@ -6,6 +6,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <algorithm>
 #include <bit>
 #include <iterator>
@@ -238,7 +239,8 @@ QString DeviceListModel::markText(int row) const {
     const Row& shown = m_rows[static_cast<std::size_t>(row)];
     QStringList lines;
     if (rowMarks & kSeveralHosts) {
-        lines << QStringLiteral(
+        lines << QCoreApplication::translate(
+                     "DeviceList",
                      "MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — "
                      "%1. 어느 쪽이 진짜 장비인지 알 수 없어 설정 저장과 비밀번호 변경을 "
                      "보내지 않습니다.")
@@ -259,22 +261,25 @@ QString DeviceListModel::markText(int row) const {
             }
         }
         if (others > kNamedClashes) {
-            devices << QStringLiteral("외 %1대").arg(others - kNamedClashes);
+            devices << QCoreApplication::translate("DeviceList", "외 %n대", nullptr,
+                                                   others - kNamedClashes);
         }
-        lines << QStringLiteral("IP 충돌: %1 — 같은 주소를 알린 장비: %2")
+        lines << QCoreApplication::translate("DeviceList",
+                                             "IP 충돌: %1 — 같은 주소를 알린 장비: %2")
                      .arg(ip, devices.join(QStringLiteral(", ")));
     }
     if (rowMarks & kPcAddress) {
-        lines << QStringLiteral("IP 충돌: %1 — 이 PC의 주소입니다 (%2)")
+        lines << QCoreApplication::translate("DeviceList", "IP 충돌: %1 — 이 PC의 주소입니다 (%2)")
                      .arg(ip, LocalAddressOf(*shown.ip)->interfaceName);
     }
     if (rowMarks & kOutsideNetwork) {
         const LocalAddress& local = *LocalAddressOf(*AdapterOf(shown));
         const QString network = QStringLiteral("%1/%2").arg(
             Ipv4Text(local.address & local.netmask), QString::number(PrefixLength(local.netmask)));
-        lines << QStringLiteral("네트워크 밖: %1 — 어댑터 %2의 네트워크 %3 밖의 주소입니다. 그 "
-                                "네트워크의 주소를 받기 전까지 이 장비에는 이 프로그램으로만 닿을 "
-                                "수 있습니다.")
+        lines << QCoreApplication::translate(
+                     "DeviceList", "네트워크 밖: %1 — 어댑터 %2의 네트워크 %3 밖의 주소입니다. 그 "
+                                   "네트워크의 주소를 받기 전까지 이 장비에는 이 프로그램으로만 "
+                                   "닿을 수 있습니다.")
                      .arg(ip, Ipv4Text(local.address), network);
     }
     return lines.join(QLatin1Char('\n'));
@@ -350,11 +355,28 @@ QVariant DeviceListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DeviceListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        static_cast<std::size_t>(section) >= m_columns.size()) {
+    if (orientation == Qt::Vertical) {
+        // The list shows no row headers; assistive technology reads a row by its device.
+        return role == Qt::AccessibleTextRole ? QVariant(rowName(section)) : QVariant();
+    }
+    if (section < 0 || static_cast<std::size_t>(section) >= m_columns.size()) {
         return {};
     }
-    return m_columns[static_cast<std::size_t>(section)].header;
+    const ListColumn& column = m_columns[static_cast<std::size_t>(section)];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.header;
+    case Qt::AccessibleTextRole:
+        return column.spokenHeader.isEmpty() ? column.header : column.spokenHeader;
+    default:
+        return {};
+    }
+}
+
+QString DeviceListModel::rowName(int row) const {
+    const QString name = text(row, columnOf(ColumnRole::Name));
+    const QString mac = text(row, columnOf(ColumnRole::DeviceMac));
+    return name.isEmpty() ? mac : QStringLiteral("%1 (%2)").arg(name, mac);
 }
 
 } // namespace nimbrax::ui

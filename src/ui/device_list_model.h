@@ -68,6 +68,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // How a row is read out: its device's name and MAC.
+    QString rowName(int row) const;
 
 private:
     struct Row {

@@ -15,6 +15,7 @@ class IpAddressEdit : public QFrame {
 
 public:
     using Octets = std::array<std::uint8_t, 4>;
+    static constexpr int kFields = 4;
 
     explicit IpAddressEdit(QWidget* parent = nullptr);
 

@@ -15,6 +15,9 @@ struct ListColumn {
     ColumnKind kind = ColumnKind::Text;
     ColumnRole role = ColumnRole::None;
     bool filtered = false; // the filter box looks for its text here
+    // What assistive technology reads for the header where the header alone would be read the
+    // same as another's (the Wi-Fi interface's columns); empty: the header.
+    QString spokenHeader{};
 };
 
 } // namespace nimbrax::ui

@@ -1,7 +1,9 @@
 #include "ui/template_dialog.h"
 
+#include "resources/control_descriptions.h"
 #include "ui/caption_fit.h"
 #include "ui/control_factory.h"
+#include "ui/control_names.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
 #include "ui/resource_text.h"
@@ -54,7 +56,7 @@ QRect PlacedRect(const resources::ControlTemplate& control, const QWidget& widge
 TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent)
     , m_template(dialogTemplate) {
-    setWindowTitle(FromUtf8(m_template.caption));
+    setWindowTitle(Translated(m_template.textContext, m_template.caption));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if ((m_template.windowStyle & resources::WindowSystemMenu) != 0) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -70,6 +72,7 @@ TemplateDialog::TemplateDialog(const resources::DialogTemplate& dialogTemplate, 
     createControls();
     groupRadioButtons();
     setTemplateTabOrder();
+    nameControls();
     connectNotifications();
     filterEnterKey();
 }
@@ -81,7 +84,8 @@ void TemplateDialog::setMessageMap(MessageMap messageMap) {
 void TemplateDialog::createControls() {
     m_controls.reserve(m_template.controls.size());
     for (const resources::ControlTemplate& control : m_template.controls) {
-        QWidget* widget = CreateControl(control, this);
+        QWidget* widget =
+            CreateControl(control, Translated(m_template.textContext, control.text), this);
         widget->setGeometry(PlacedRect(control, *widget, m_baseUnits));
         FitCaption(*widget);
         m_controls.push_back(widget);
@@ -108,16 +112,60 @@ void TemplateDialog::groupRadioButtons() {
 }
 
 void TemplateDialog::setTemplateTabOrder() {
-    QWidget* previous = nullptr;
-    for (QWidget* control : m_controls) {
-        if (control->focusPolicy() == Qt::NoFocus) {
-            continue;
+    std::vector<QWidget*> order;
+    for (int id : m_template.tabOrder) {
+        QWidget* widget = control(id);
+        // A control the table lists is a Tab stop, whatever its template style.
+        widget->setFocusPolicy(Qt::StrongFocus);
+        if (QWidget* proxy = widget->focusProxy()) {
+            proxy->setFocusPolicy(Qt::StrongFocus);
         }
-        // Qt moves a compound control together with its fields.
-        if (previous != nullptr) {
-            QWidget::setTabOrder(previous, control);
+        order.push_back(widget);
+    }
+    if (order.empty()) {
+        for (QWidget* widget : m_controls) {
+            if (widget->focusPolicy() != Qt::NoFocus) {
+                order.push_back(widget);
+            }
         }
-        previous = control;
+    }
+    // Qt moves a compound control together with its fields.
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void TemplateDialog::nameControls() {
+    m_labels = FindLabels(m_template, m_controls);
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        QWidget* widget = m_controls[i];
+        const auto* entry = resources::FindDescription(m_template, m_template.controls[i]);
+        if (entry != nullptr && !entry->description.empty()) {
+            widget->setAccessibleDescription(
+                Translated(resources::kControlDescriptionsTextContext, entry->description));
+        }
+        if (entry != nullptr && !entry->name.empty()) {
+            SetAccessibleName(*widget,
+                              Translated(resources::kControlDescriptionsTextContext, entry->name));
+            m_labels[i] = -1;
+        } else if (m_labels[i] >= 0) {
+            auto* label = static_cast<QLabel*>(m_controls[static_cast<std::size_t>(m_labels[i])]);
+            // Its mnemonic, where the caption has one, goes to the first field it labels.
+            if (label->buddy() == nullptr) {
+                label->setBuddy(widget);
+                FitCaption(*label); // its mnemonic's '&' is not drawn now
+            }
+            SetAccessibleName(*widget, WithoutMnemonic(label->text()));
+        }
+    }
+}
+
+void TemplateDialog::renameLabelledBy(const QWidget* label) {
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_labels[i] >= 0 && m_controls[static_cast<std::size_t>(m_labels[i])] == label) {
+            SetAccessibleName(*m_controls[i],
+                              WithoutMnemonic(static_cast<const QLabel*>(label)->text()));
+        }
     }
 }
 
@@ -247,6 +295,7 @@ void TemplateDialog::setControlText(int id, const QString& text) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setText(text);
+        renameLabelledBy(label);
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(text);
         return;
@@ -271,7 +320,16 @@ bool TemplateDialog::isControlShown(int id) const {
 }
 
 void TemplateDialog::setControlShown(int id, bool shown) {
-    control(id)->setVisible(shown);
+    QWidget* widget = control(id);
+    widget->setVisible(shown);
+    // Of the fields that share a place, the one shown is the one its text labels (and its
+    // mnemonic reaches).
+    const auto at =
+        static_cast<std::size_t>(std::ranges::find(m_controls, widget) - m_controls.begin());
+    if (shown && m_labels[at] >= 0) {
+        auto* label = static_cast<QLabel*>(m_controls[static_cast<std::size_t>(m_labels[at])]);
+        label->setBuddy(widget);
+    }
 }
 
 } // namespace nimbrax::ui

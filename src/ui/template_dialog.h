@@ -18,10 +18,13 @@ class DeviceListView;
 class IpAddressEdit;
 
 // A fixed-size dialog built from a template: one widget per control, placed by the template
-// font's dialog units, tab order as in the template, auto radio buttons grouped as Windows
-// groups them. Controls are addressed by template id; asking for an id the template lacks,
-// or for the wrong kind of control, is a programming error and aborts. The template must
-// outlive the dialog.
+// font's dialog units, tab order as the template's table gives it (else template order), auto
+// radio buttons grouped as Windows groups them. Captions are the template's texts in the
+// language the application speaks. Every control has a name for assistive technology: its
+// caption, the text that labels it (which follows a label's changes), or the template's
+// description table, which also gives descriptions. Controls are addressed by template id; asking
+// for an id the template lacks, or for the wrong kind of control, is a programming error and
+// aborts. The template must outlive the dialog.
 //
 // Enter never closes the dialog or presses a button: it runs the focused control's EnterKey
 // handler, if the message map has one, and is discarded. Only a template with a default push
@@ -66,6 +69,8 @@ private:
     void createControls();
     void groupRadioButtons();
     void setTemplateTabOrder();
+    void nameControls();
+    void renameLabelledBy(const QWidget* label);
     void connectNotifications();
     void filterEnterKey();
     // The template id of the control that holds the widget, or -1.
@@ -75,6 +80,7 @@ private:
     const resources::DialogTemplate& m_template;
     DialogBaseUnits m_baseUnits{};
     std::vector<QWidget*> m_controls; // in template order
+    std::vector<int> m_labels;        // per control, the position of the text labelling it, or -1
     MessageMap m_messageMap;
     bool m_enterPressesDefault = false;
 };

@@ -21,6 +21,7 @@
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/language.h"
 #include "ui/resource_text.h"
 #include "window_harness.h"
 
@@ -52,6 +53,7 @@ namespace ids = editor::ids;
 namespace change_ids = resources::password_change_ids;
 
 Q_DECLARE_METATYPE(DeviceFamily)
+Q_DECLARE_METATYPE(nimbrax::ui::Language)
 
 namespace {
 
@@ -224,6 +226,7 @@ private slots:
     void strayAcknowledgementsCauseNoFind();
     void clicksWhileTheAcknowledgementPathRunsDoNothing();
     void statusLineTellsWhatTheWindowDoes();
+    void anEmptyListNamesWhatStandsInTheWay_data();
     void anEmptyListNamesWhatStandsInTheWay();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
     void twoRepliesRebuildTwiceAndDropTheSelection();
@@ -674,7 +677,26 @@ void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
     QVERIFY(harness.messageBoxes.texts().isEmpty());
 }
 
+void WindowLanTest::anEmptyListNamesWhatStandsInTheWay_data() {
+    // The doctor's words follow the window's language.
+    QTest::addColumn<ui::Language>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("report"); // a line of the whole report, in the tool tip
+    QTest::newRow("Korean") << ui::Language::Korean
+                            << QStringLiteral("방화벽이 UDP 4734 포트로 오는 장치 응답을 막습니다")
+                            << QStringLiteral("[문제] 방화벽이");
+    QTest::newRow("English") << ui::Language::English
+                             << QStringLiteral(
+                                    "the firewall drops replies to UDP 4734 (ub3): a rule in ")
+                             << QStringLiteral("result: 1 problem");
+}
+
 void WindowLanTest::anEmptyListNamesWhatStandsInTheWay() {
+    QFETCH(ui::Language, language);
+    QFETCH(QString, cause);
+    QFETCH(QString, report);
+    QVERIFY(ui::UseLanguage(language));
+    const auto korean = qScopeGuard([] { ui::UseLanguage(ui::Language::Korean); });
     // The UB3 devices answer, but a rule of this PC's firewall drops their replies.
     const auto devices =
         StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "ub3", "--count", "2"});
@@ -695,10 +717,11 @@ void WindowLanTest::anEmptyListNamesWhatStandsInTheWay() {
     window->button(ids::kFindButton)->click();
     QTRY_COMPARE_WITH_TIMEOUT(Finds(*devices, DeviceFamily::UB3), std::size_t{1}, kDeadlineMs);
     harness.clock.Advance(2000ms);
-    const QString firewall = QStringLiteral("방화벽이 UDP 4734 포트로 오는 장치 응답을 막습니다");
-    QTRY_VERIFY2_WITH_TIMEOUT(window->statusLine().wholeText().startsWith(firewall),
+    QTRY_VERIFY2_WITH_TIMEOUT(window->statusLine().wholeText().startsWith(cause),
                               qPrintable(window->statusLine().wholeText()), kDeadlineMs);
     QVERIFY(window->statusLine().toolTip().contains(QStringLiteral("udp dport 4734 drop")));
+    QVERIFY2(window->statusLine().toolTip().contains(report),
+             qPrintable(window->statusLine().toolTip()));
     QCOMPARE(Rows(*window), 0);
 }
 
@@ -1087,8 +1110,8 @@ void WindowLanTest::aSecondHostAnsweringForAMacIsShownAndGetsNothing() {
     }
     QVERIFY(list->model()->data(list->model()->index(row, 1), Qt::BackgroundRole).isValid());
 
-    const QString refused =
-        ui::FromUtf8(resources::SeveralHostsMessage(protocol::FormatMacUpper(mac)));
+    const QString refused = ui::InputMessage(resources::kSeveralHostsMessage)
+                                .arg(QString::fromStdString(protocol::FormatMacUpper(mac)));
     QVERIFY(SelectDevice(*window, ub, mac));
     window->setControlText(ids::kName, QStringLiteral("renamed"));
     window->button(ids::kSaveButton)->click();

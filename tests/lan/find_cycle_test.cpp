@@ -80,9 +80,11 @@ TEST_F(LanTest, ADuplicateMacKeepsTheFirstReplyAndAnnouncesTheConflictOnce) {
         const auto& other = records.devices[f * 3 + 2].reply;
         EXPECT_TRUE(std::ranges::equal(table.record(0), first));
         EXPECT_TRUE(std::ranges::equal(table.record(1), other));
-        // Two devices stored, and the second host answering for the first one's MAC.
-        EXPECT_EQ(m_notes.count(family, 0), 3u);
+        // The second, different reply for the MAC marks its row, and the window hears of it
+        // once: two stored replies and the conflict.
         EXPECT_TRUE(table.conflicted(0));
+        EXPECT_FALSE(table.conflicted(1));
+        EXPECT_EQ(m_notes.count(family, 0), 3u);
     }
 }
 

@@ -16,7 +16,8 @@ complete_words() {
     echo "${COMPREPLY[*]}"
 }
 
-expect "commands" "find set passwd adapters apply backup restore assign journal undo doctor" "$(complete_words '')"
+expect "commands" "find set passwd adapters apply backup restore assign journal undo doctor" \
+    "$(complete_words '')"
 expect "commands by prefix" "set" "$(complete_words 'se')"
 expect "the program's options" "--help --version --help-all --debug" "$(complete_words '--')"
 expect "a command's options" "--family --rounds" "$(complete_words find --debug '--' | tr ' ' '\n' |

@@ -5,6 +5,7 @@
 #include "ui/caption_fit.h"
 #include "ui/device_list_view.h"
 #include "ui/ip_address_edit.h"
+#include "ui/language.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 #include "ui/template_font.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -172,17 +174,24 @@ private slots:
         }
     }
 
-    void tabVisitsTheTabStopsInTemplateOrder_data() { AddTemplateRows(); }
-    void tabVisitsTheTabStopsInTemplateOrder() {
+    void tabVisitsTheTabStopsInTheTemplatesOrder_data() { AddTemplateRows(); }
+    void tabVisitsTheTabStopsInTheTemplatesOrder() {
         QFETCH(int, templateId);
         const DialogTemplate& dialogTemplate = TemplateById(templateId);
         const auto dialog = ShownDialog(dialogTemplate);
 
+        // The template's table of the order the eye reads it in, else its tab stops in order.
         std::vector<QWidget*> expected;
-        for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const auto visit = [&](QWidget* control) {
+            expected.push_back(control->focusProxy() ? control->focusProxy() : control);
+        };
+        for (int id : dialogTemplate.tabOrder) {
+            visit(dialog->control(id));
+        }
+        for (std::size_t i = 0;
+             i < dialogTemplate.controls.size() && dialogTemplate.tabOrder.empty(); ++i) {
             if ((dialogTemplate.controls[i].style & resources::StyleTabStop) != 0) {
-                QWidget* control = dialog->controlAt(i);
-                expected.push_back(control->focusProxy() ? control->focusProxy() : control);
+                visit(dialog->controlAt(i));
             }
         }
         expected.front()->setFocus(Qt::TabFocusReason);
@@ -505,6 +514,61 @@ private slots:
                  qPrintable(QStringLiteral("%1 px of text in %2 px")
                                 .arg(ui::CaptionWidth(*widget))
                                 .arg(ui::CaptionRoom(*widget))));
+    }
+
+    // The same in English, whose captions are longer: each still fits its control's room.
+    void everyEnglishCaptionShowsWhole() {
+        if (!IsFontInstalled(QStringLiteral("Liberation Sans"))) {
+            QSKIP("the fonts scripts/install-deps.sh installs are missing");
+        }
+        QVERIFY(ui::UseLanguage(ui::Language::English));
+        const auto korean = qScopeGuard([] { ui::UseLanguage(ui::Language::Korean); });
+        QStringList cut;
+        const auto check = [&](TemplateDialog& dialog, std::size_t index) {
+            QWidget* widget = dialog.controlAt(index);
+            if (ui::CaptionWidth(*widget) > ui::CaptionRoom(*widget)) {
+                cut << QStringLiteral("'%1': %2 px of text in %3 px")
+                           .arg(ShownText(widget))
+                           .arg(ui::CaptionWidth(*widget))
+                           .arg(ui::CaptionRoom(*widget));
+            }
+        };
+        for (int id :
+             {resources::kMainWindowTemplateId, resources::kAboutBoxTemplateId,
+              resources::kPasswordPromptTemplateId, resources::kPasswordChangeTemplateId}) {
+            const DialogTemplate& dialogTemplate = TemplateById(id);
+            TemplateDialog dialog(dialogTemplate);
+            for (std::size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+                if (!dialogTemplate.controls[i].text.empty()) {
+                    check(dialog, i);
+                }
+            }
+        }
+        // The captions the windows put in later.
+        const DialogTemplate& main = resources::MainWindowTemplate();
+        TemplateDialog window(main);
+        const auto indexOf = [](const DialogTemplate& dialogTemplate, int id) {
+            return std::size_t(resources::FindControl(dialogTemplate, id) -
+                               dialogTemplate.controls.data());
+        };
+        for (int string : {strings::kClientRelayLabel, strings::kStandaloneRelayLabel,
+                           strings::kServerRelayLabel}) {
+            window.setControlText(ids::kRelayAddressLabel, ui::ResourceText(string));
+            check(window, indexOf(main, ids::kRelayAddressLabel));
+        }
+        window.setControlText(
+            ids::kSecondAddressLabel,
+            ui::Translated(resources::kMainWindowTextContext, resources::kGroupLabelText));
+        check(window, indexOf(main, ids::kSecondAddressLabel));
+        const DialogTemplate& about = resources::AboutBoxTemplate();
+        TemplateDialog aboutBox(about);
+        aboutBox.setControlText(
+            about_ids::kVersionText,
+            QCoreApplication::translate("AboutBox", "NimbraxDetectorNew, 버전 %1.%2.%3")
+                .arg(QStringLiteral("2022"), QStringLiteral("11"), QStringLiteral("02")));
+        QVERIFY(!aboutBox.controlText(about_ids::kVersionText).contains(QStringLiteral("버전")));
+        check(aboutBox, indexOf(about, about_ids::kVersionText));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Hangul comes from a fallback font with a taller line; in an edit it still sits in the

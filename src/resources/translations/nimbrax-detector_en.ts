@@ -1,0 +1,644 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ko">
+<context>
+    <name>AboutBox</name>
+    <message>
+        <source>NimbraxDetectorNew, 버전 %1.%2.%3</source>
+        <translation>NimbraxDetectorNew, version %1.%2.%3</translation>
+    </message>
+    <message>
+        <source>NimbraxDetectorNew, 버전 1.0</source>
+        <translation>NimbraxDetectorNew, version 1.0</translation>
+    </message>
+    <message>
+        <source>Copyright (C) (주)토르바네</source>
+        <translation>Copyright (C) Torvane Co., Ltd.</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>NimbraxDetectorNew 정보</source>
+        <translation>About NimbraxDetectorNew</translation>
+    </message>
+</context>
+<context>
+    <name>ControlDescriptions</name>
+    <message>
+        <source>장비를 찾을 이 PC의 네트워크 어댑터</source>
+        <translation>The network adapter of this PC to find devices on</translation>
+    </message>
+    <message>
+        <source>찾을 장비 종류</source>
+        <translation>Device family to find</translation>
+    </message>
+    <message>
+        <source>선택한 종류의 장비를 찾습니다</source>
+        <translation>Finds the devices of the chosen family</translation>
+    </message>
+    <message>
+        <source>장비 목록</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>찾은 장비, 한 줄에 한 대. 줄을 고르면 아래 폼에 그 장비의 설정이 나옵니다.</source>
+        <translation>The devices found, one per row. Selecting a row shows the device&apos;s settings in the form below.</translation>
+    </message>
+    <message>
+        <source>장비의 동작 모드</source>
+        <translation>The device&apos;s operating mode</translation>
+    </message>
+    <message>
+        <source>그룹 번호, %1에서 %2</source>
+        <translation>Group number, %1 to %2</translation>
+    </message>
+    <message>
+        <source>선택한 장비의 비밀번호를 바꿉니다</source>
+        <translation>Changes the selected device&apos;s password</translation>
+    </message>
+    <message>
+        <source>장비가 주소를 DHCP로 받습니다</source>
+        <translation>The device takes its address by DHCP</translation>
+    </message>
+    <message>
+        <source>폼의 설정을 선택한 장비에 보냅니다</source>
+        <translation>Sends the form&apos;s settings to the selected device</translation>
+    </message>
+    <message>
+        <source>장비의 Wi-Fi가 주소를 DHCP로 받습니다</source>
+        <translation>The device&apos;s Wi-Fi takes its address by DHCP</translation>
+    </message>
+    <message>
+        <source>중계 서버</source>
+        <translation>Relay server</translation>
+    </message>
+    <message>
+        <source>유선 네트워크</source>
+        <translation>Wired network</translation>
+    </message>
+    <message>
+        <source>Wi-Fi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Nimbrax Detector</source>
+        <translation>Nimbrax Detector</translation>
+    </message>
+    <message>
+        <source>장비의 비밀번호. Enter로 확인합니다</source>
+        <translation>The device&apos;s password; Enter checks it</translation>
+    </message>
+    <message>
+        <source>비밀번호 변경</source>
+        <translation>Change password</translation>
+    </message>
+    <message>
+        <source>장비의 지금 비밀번호</source>
+        <translation>The device&apos;s password now</translation>
+    </message>
+    <message>
+        <source>%1자 이내</source>
+        <translation>At most %1 characters</translation>
+    </message>
+    <message>
+        <source>새 비밀번호를 한 번 더</source>
+        <translation>The new password once more</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceList</name>
+    <message>
+        <source>복사</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>목록 저장…</source>
+        <translation>&amp;Save list…</translation>
+    </message>
+    <message>
+        <source>MAC · IP · 이름 필터</source>
+        <translation>Filter: MAC · IP · name</translation>
+    </message>
+    <message>
+        <source>장비 목록 필터</source>
+        <translation>Device list filter</translation>
+    </message>
+    <message>
+        <source>MAC(콜론은 있어도 없어도), IP 또는 이름의 일부가 들어 있는 줄만 보입니다</source>
+        <translation>Shows only the rows whose MAC (with or without colons), IP or name holds the text</translation>
+    </message>
+    <message>
+        <source>NO</source>
+        <translation>NO</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Netmask</source>
+        <translation>Netmask</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>DHCP</source>
+        <translation>DHCP</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Mac</source>
+        <translation>Wi-Fi Mac</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP</source>
+        <translation>Wi-Fi IP</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Netmask</source>
+        <translation>Wi-Fi Netmask</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Gateway</source>
+        <translation>Wi-Fi Gateway</translation>
+    </message>
+    <message>
+        <source>Wi-Fi DHCP</source>
+        <translation>Wi-Fi DHCP</translation>
+    </message>
+    <message>
+        <source>Adapter</source>
+        <translation>Adapter</translation>
+    </message>
+    <message numerus="yes">
+        <source>외 %n대</source>
+        <translation>
+            <numerusform>and %n more</numerusform>
+            <numerusform>and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>IP 충돌: %1 — 같은 주소를 알린 장비: %2</source>
+        <translation>IP clash: %1 — devices reporting the same address: %2</translation>
+    </message>
+    <message>
+        <source>IP 충돌: %1 — 이 PC의 주소입니다 (%2)</source>
+        <translation>IP clash: %1 — an address of this PC (%2)</translation>
+    </message>
+    <message>
+        <source>네트워크 밖: %1 — 어댑터 %2의 네트워크 %3 밖의 주소입니다. 그 네트워크의 주소를 받기 전까지 이 장비에는 이 프로그램으로만 닿을 수 있습니다.</source>
+        <translation>Outside the network: %1 — an address outside network %3 of adapter %2. Until the device gets an address in that network, only this tool can reach it.</translation>
+    </message>
+    <message>
+        <source>%1 (어댑터 %2)</source>
+        <translation>%1 (adapter %2)</translation>
+    </message>
+    <message>
+        <source>MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — %1. 어느 쪽이 진짜 장비인지 알 수 없어 설정 저장과 비밀번호 변경을 보내지 않습니다.</source>
+        <translation>MAC clash: several hosts sent different replies for this MAC address — %1. Which of them is the real device cannot be told, so neither a save nor a password change is sent.</translation>
+    </message>
+</context>
+<context>
+    <name>InputMessages</name>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 주소</source>
+        <translation>Relay server (monitored target) address</translation>
+    </message>
+    <message>
+        <source>새 비밀번호</source>
+        <translation>New password</translation>
+    </message>
+    <message>
+        <source>AP SSID</source>
+        <translation>AP SSID</translation>
+    </message>
+    <message>
+        <source>AP Password</source>
+        <translation>AP Password</translation>
+    </message>
+    <message>
+        <source>STA SSID</source>
+        <translation>STA SSID</translation>
+    </message>
+    <message>
+        <source>STA Password</source>
+        <translation>STA Password</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 주소 입력이 잘못되었습니다.</source>
+        <translation>The relay server (monitored target) address is not valid.</translation>
+    </message>
+    <message>
+        <source>Invalid Mac Address Format. (11:22:33:44:55:66)</source>
+        <translation>Invalid Mac Address Format. (11:22:33:44:55:66)</translation>
+    </message>
+    <message>
+        <source>명령을 보내지 못했습니다. 네트워크 어댑터를 확인하세요.</source>
+        <translation>The command could not be sent. Check the network adapter.</translation>
+    </message>
+    <message>
+        <source>%1에 장비의 문자 코드(CP949)로 보낼 수 없는 문자가 있습니다.</source>
+        <translation>%1 holds a character the device&apos;s character set (CP949) cannot carry.</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 주소는 %1자 이내로 입력하세요.</source>
+        <translation>Enter a relay server (monitored target) address of at most %1 characters.</translation>
+    </message>
+    <message>
+        <source>여러 호스트가 MAC 주소 %1(으)로 서로 다른 응답을 보냈습니다 (같은 MAC의 다른 장비이거나 응답을 위조하는 호스트입니다). 어느 쪽이 진짜 장비인지 알 수 없어 아무것도 보내지 않았습니다.</source>
+        <translation>Several hosts sent different replies for the MAC address %1 (another device with the same MAC, or a host forging replies). Which of them is the real device cannot be told, so nothing was sent.</translation>
+    </message>
+</context>
+<context>
+    <name>IpAddressEdit</name>
+    <message>
+        <source>%1 (%2/4)</source>
+        <extracomment>%1: the control&apos;s name, %2: which of its four numbers</extracomment>
+        <translation>%1 (%2/4)</translation>
+    </message>
+</context>
+<context>
+    <name>LanguageMenu</name>
+    <message>
+        <source>언어(&amp;L) / Language</source>
+        <translation>&amp;Language</translation>
+    </message>
+    <message>
+        <source>한국어(&amp;K)</source>
+        <translation>&amp;Korean</translation>
+    </message>
+    <message>
+        <source>English(&amp;E)</source>
+        <translation>&amp;English</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>모든 어댑터</source>
+        <translation>All adapters</translation>
+    </message>
+    <message>
+        <source>영어 번역을 읽지 못했습니다: %1</source>
+        <translation>The English translation could not be read: %1</translation>
+    </message>
+    <message>
+        <source>어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요</source>
+        <translation>Adapter %1 is gone — check whether it was unplugged or switched off</translation>
+    </message>
+    <message>
+        <source>시스템이 찾기 명령을 거부했습니다 (%1)</source>
+        <translation>The system refused the find command (%1)</translation>
+    </message>
+    <message>
+        <source>어댑터 %1에 연결된 소켓이 없습니다</source>
+        <translation>No socket is bound to adapter %1</translation>
+    </message>
+    <message>
+        <source>응답한 장비가 없습니다 — %1 · %2</source>
+        <translation>No device answered — %1 · %2</translation>
+    </message>
+    <message>
+        <source>원인을 살피는 중…</source>
+        <translation>Looking for the cause…</translation>
+    </message>
+    <message>
+        <source>목록 저장</source>
+        <translation>Save list</translation>
+    </message>
+    <message>
+        <source>목록을 저장하지 못했습니다: %1
+%2</source>
+        <translation>The list could not be saved: %1
+%2</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>찾 기</source>
+        <translation>&amp;Find</translation>
+    </message>
+    <message>
+        <source>Nimbrax Orvo™ 서버</source>
+        <translation>Nimbrax &amp;Orvo™ server</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™</source>
+        <translation>Nimbrax &amp;Eluk™</translation>
+    </message>
+    <message>
+        <source>Client Mode</source>
+        <translation>C&amp;lient Mode</translation>
+    </message>
+    <message>
+        <source>Standalone Mode</source>
+        <translation>S&amp;tandalone Mode</translation>
+    </message>
+    <message>
+        <source>Server Mode</source>
+        <translation>Ser&amp;ver Mode</translation>
+    </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>설정저장</source>
+        <translation>&amp;Save settings</translation>
+    </message>
+    <message>
+        <source>닫 기</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>MAC Address</source>
+        <translation>MAC Address</translation>
+    </message>
+    <message>
+        <source>Nimbrax Orvo주소1</source>
+        <translation>Orvo address 1</translation>
+    </message>
+    <message>
+        <source>DHCP 사용</source>
+        <translation>Use DHCP</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>&amp;Name</translation>
+    </message>
+    <message>
+        <source>포트</source>
+        <translation>Po&amp;rt</translation>
+    </message>
+    <message>
+        <source>비밀번호변경하기</source>
+        <translation>Change &amp;password</translation>
+    </message>
+    <message>
+        <source>Nimbrax Orvo주소2</source>
+        <translation>Orvo address 2</translation>
+    </message>
+    <message>
+        <source>Network Adapter</source>
+        <translation>Network &amp;Adapter</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™ 2</source>
+        <translation>Nimbrax Eluk™ &amp;2</translation>
+    </message>
+    <message>
+        <source>AP SSID</source>
+        <translation>AP SSID</translation>
+    </message>
+    <message>
+        <source>AP Auth type</source>
+        <translation>AP Auth type</translation>
+    </message>
+    <message>
+        <source>AP Password</source>
+        <translation>AP Password</translation>
+    </message>
+    <message>
+        <source>STA SSID</source>
+        <translation>STA SSID</translation>
+    </message>
+    <message>
+        <source>STA Auth type</source>
+        <translation>STA Auth type</translation>
+    </message>
+    <message>
+        <source>STA Password</source>
+        <translation>STA Password</translation>
+    </message>
+    <message>
+        <source>AP 모드 사용</source>
+        <translation>Use AP mode</translation>
+    </message>
+    <message>
+        <source>STA 모드 사용</source>
+        <translation>Use STA mode</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™ Quin</source>
+        <translation>Nimbrax Eluk™ &amp;Quin</translation>
+    </message>
+    <message>
+        <source>Nimbrax Detector - (주)토르바네</source>
+        <translation>Nimbrax Detector - Torvane Co., Ltd.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChange</name>
+    <message>
+        <source>현재 비밀번호</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>새 비밀번호</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>새 비밀번호 확인</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>적용 및 저장</source>
+        <translation>&amp;Apply</translation>
+    </message>
+    <message>
+        <source>닫   기</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>비밀번호 변경</source>
+        <translation>Change password</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordPrompt</name>
+    <message>
+        <source>OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>CANCEL</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+</context>
+<context>
+    <name>StatusLine</name>
+    <message>
+        <source>찾는 중…</source>
+        <translation>Finding…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n대 찾음 — %1 · %2</source>
+        <translation>
+            <numerusform>%n device found — %1 · %2</numerusform>
+            <numerusform>%n devices found — %1 · %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 · 응답 %n개를 놓쳤습니다</source>
+        <translation>
+            <numerusform>%1 · %n reply lost</numerusform>
+            <numerusform>%1 · %n replies lost</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>설정을 보냈습니다. %1초 후 다시 찾습니다 (%2)…</source>
+        <translation>Settings sent. Finding again in %1 s (%2)…</translation>
+    </message>
+    <message>
+        <source>보내지 못했습니다: %1</source>
+        <translation>Could not send: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n대를 저장했습니다: %1</source>
+        <translation>
+            <numerusform>%n device saved: %1</numerusform>
+            <numerusform>%n devices saved: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>닫는 중…</source>
+        <translation>Closing…</translation>
+    </message>
+    <message>
+        <source>찾기 한 번에 %1대까지만 담을 수 있어 나머지 장비는 목록에 없습니다</source>
+        <translation>a find holds at most %1 devices, the others are not listed</translation>
+    </message>
+</context>
+<context>
+    <name>StringTable</name>
+    <message>
+        <source>NimbraxDetectorNew 정보(&amp;A)...</source>
+        <translation>&amp;About NimbraxDetectorNew...</translation>
+    </message>
+    <message>
+        <source>현재 비밀번호가 일치하지 않습니다.</source>
+        <translation>The current password does not match.</translation>
+    </message>
+    <message>
+        <source>새 비밀번호 확인이 일치하지 않습니다.</source>
+        <translation>The confirmation does not match the new password.</translation>
+    </message>
+    <message>
+        <source>비밀번호길이를 15자 이내로 하세요.</source>
+        <translation>Use a password of at most 15 characters.</translation>
+    </message>
+    <message>
+        <source>프로그램이 이미 실행 중입니다.</source>
+        <translation>The program is already running.</translation>
+    </message>
+    <message>
+        <source>소켓 초기화 실패 WSAStartup</source>
+        <translation>Socket initialisation failed: WSAStartup</translation>
+    </message>
+    <message>
+        <source>소켓 생성 실패 socket - 1</source>
+        <translation>Socket creation failed: socket - 1</translation>
+    </message>
+    <message>
+        <source>소켓 생성 실패 socket - 2</source>
+        <translation>Socket creation failed: socket - 2</translation>
+    </message>
+    <message>
+        <source>선택된 서버가 없습니다.</source>
+        <translation>No device is selected.</translation>
+    </message>
+    <message>
+        <source>변경된 내용이 없습니다.</source>
+        <translation>Nothing was changed.</translation>
+    </message>
+    <message>
+        <source>Name을 입력하세요.</source>
+        <translation>Enter a name.</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 주소를 입력하세요.</source>
+        <translation>Enter the relay server (monitored target) address.</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 포트를 입력하세요.</source>
+        <translation>Enter the relay server (monitored target) port.</translation>
+    </message>
+    <message>
+        <source>중계서버(감시대상) 포트번호 입력이 잘못되었습니다.</source>
+        <translation>The relay server (monitored target) port number is not valid.</translation>
+    </message>
+    <message>
+        <source>MAC 주소를 입력하세요.</source>
+        <translation>Enter the MAC address.</translation>
+    </message>
+    <message>
+        <source>MAC 주소는 xx:xx:xx:xx:xx:xx 형식의 17자리 문자입니다.</source>
+        <translation>A MAC address is 17 characters in the form xx:xx:xx:xx:xx:xx.</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™ 장비를 선택하고 작업하세요.</source>
+        <translation>Select a Nimbrax Eluk™ device first.</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™ 비밀번호 오류입니다.</source>
+        <translation>Wrong Nimbrax Eluk™ password.</translation>
+    </message>
+    <message>
+        <source>Nimbrax Orvo주소</source>
+        <translation>Orvo address</translation>
+    </message>
+    <message>
+        <source>Target Server</source>
+        <translation>Target Server</translation>
+    </message>
+    <message>
+        <source>서버주소</source>
+        <translation>Server address</translation>
+    </message>
+    <message>
+        <source>Nimbrax Eluk™ 비밀번호 인증</source>
+        <translation>Nimbrax Eluk™ password check</translation>
+    </message>
+    <message>
+        <source>소켓 생성 실패 socket - 4</source>
+        <translation>Socket creation failed: socket - 4</translation>
+    </message>
+</context>
+</TS>
