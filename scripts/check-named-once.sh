@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Fails when a fact that has one named home is written as a number somewhere else:
-#   - a field's limit (characters, a range of numbers) outside the field table
-#     (src/protocol/field_table.h), in the program or the benchmarks; tests state limits on
-#     purpose, as an independent check of the table;
+#   - a field's limit (characters, a range of numbers) or its value names (client,
+#     standalone, server) outside the field table (src/protocol/field_table.h), in the
+#     program or the benchmarks: a list of two or more names of one field, a field's key with
+#     its range, the range's two ends compared on one line; tests state them on purpose, as an
+#     independent check of the table;
 #   - a control id (src/resources/control_ids.h) or a string id (src/resources/string_ids.h)
 #     written as a number where a window, a dialog or a test names a control or a text.
-# Prints each offending line. Run by .ci/run.
+# Prints each offending line. Run by .ci/run; `scripts/check-named-once.sh FILE...` checks only
+# the files given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +19,33 @@ numbers_of() { grep -oE "$1" "$2" | grep -oE '[0-9]+$' | sort -un | paste -sd' '
 char_limits=$(numbers_of '(\.maxChars|kWifiTextChars) = [0-9]+' "$table")
 ranges=$(paste -d' ' <(grep -oE '\.min = [0-9]+' "$table" | grep -oE '[0-9]+$') \
                      <(grep -oE '\.max = [0-9]+' "$table" | grep -oE '[0-9]+$') | paste -sd,)
+# Each list of value names ("client standalone server"), and each field's key with the
+# numbers it takes: its range, or its names' lowest and highest value ("mode 0 2").
+read -r -d '' table_reader <<'PERL' || true
+    my %lists;
+    while (/ValueName (\w+)\[\] = \{(.*?)\};/gs) {
+        my ($list, $body) = ($1, $2);
+        $lists{$list} = [$body =~ /\{"([^"]+)", *-?\d+/g];
+        $values{$list} = [$body =~ /\{"[^"]+", *(-?\d+)/g];
+    }
+    if ($ENV{part} eq "names") {
+        print join(";", map { join " ", @{$lists{$_}} } sort keys %lists), "\n";
+        exit;
+    }
+    my @ranges;
+    for my $row (split /\.key = "/) {
+        my ($key) = $row =~ /^(\w+)"/ or next;
+        if ($row =~ /\.min = (\d+)/ && (my ($min) = $1) && $row =~ /\.max = (\d+)/) {
+            push @ranges, "$key $min $1";
+        } elsif ($row =~ /\.names = (\w+)/ && $values{$1}) {
+            my @v = sort { $a <=> $b } @{$values{$1}};
+            push @ranges, "$key $v[0] $v[-1]";
+        }
+    }
+    print join(",", @ranges), "\n";
+PERL
+value_names=$(part=names perl -0777 -ne "$table_reader" "$table")
+keyed_ranges=$(part=ranges perl -0777 -ne "$table_reader" "$table")
 control_ids=$(numbers_of 'int k[A-Za-z]+ = [0-9]+' src/resources/control_ids.h)
 string_ids=$(numbers_of 'int k[A-Za-z]+ = [0-9]+' src/resources/string_ids.h)
 
@@ -26,7 +56,7 @@ string_functions=$(grep -oE '^[A-Za-z_]+\([^()]*\bint stringId' <<<"$declared" |
                         src/ui/resource_text.h | sed 's/(.*//')
 control_functions=$(sed 's/(.*//' <<<"$declared" | sort -u | grep -vxF -f <(echo "$string_functions"))
 
-export char_limits ranges control_ids string_ids
+export char_limits ranges control_ids string_ids value_names keyed_ranges
 export string_functions=$(echo $string_functions) control_functions=$(echo $control_functions)
 
 # Limits: the program and the benchmarks, but the table and the specified string table.
@@ -34,6 +64,11 @@ limit_files=$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp' 'bench/*.h' |
               grep -vxF -e "$table" -e src/resources/string_table.cpp)
 id_files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' |
            grep -vxF -e src/resources/control_ids.h -e src/resources/string_ids.h)
+# Files given (by absolute path or from the repository's top): only those, for every check.
+if [[ $# -gt 0 ]]; then
+    limit_files="$*"
+    id_files="$*"
+fi
 
 # Prints every offending line of the files given; exits 1 when there was one.
 read -r -d '' program <<'PERL' || true
@@ -57,7 +92,8 @@ read -r -d '' program <<'PERL' || true
         for my $r (@ranges) {
             my ($low, $high, $count) = ($r->[0], $r->[1], $r->[1] - $r->[0] + 1);
             bad("range $low to $high") if /\b$low to $high\b/ || /Range\( *$low *, *$high *\)/
-                || /Count\b[^;]*= *$count\b/ || /% *$count\b/;
+                || /Count\b[^;]*= *$count\b/ || /% *$count\b/
+                || (/[<>]=? *$low\b/ && /[<>]=? *$high\b/);
         }
     } else {
         while ($code =~ /\b($cf)\(([^()]*)\)/g) {
@@ -75,8 +111,40 @@ read -r -d '' program <<'PERL' || true
     END { exit($found ? 1 : 0) }
 PERL
 
+# Names and keyed ranges may span lines (an array written one entry a line): whole files.
+read -r -d '' whole_files <<'PERL' || true
+    BEGIN {
+        @lists = map { [split " "] } split /;/, $ENV{value_names};
+        @keyed = map { [split " "] } split /,/, $ENV{keyed_ranges};
+    }
+    sub bad {
+        my ($what, $at) = @_;
+        my $line = 1 + (substr($_, 0, $at) =~ tr/\n//);
+        my ($text) = substr($_, $at) =~ /^([^\n]*)/;
+        print "$ARGV:$line: $what: $text\n" unless $seen{"$ARGV:$line"}++;
+        $found = 1;
+    }
+    s{(^|[ \t])//[^\n]*}{$1}mg; # a comment may give an example
+    for my $names (@lists) {
+        for my $a (@$names) {
+            for my $b (grep { $_ ne $a } @$names) {
+                # As literals of one statement, or as a list in a text ("client, standalone").
+                bad("value names $a, $b", $-[0]) while /"\Q$a\E"[^;]{0,200}?"\Q$b\E"/g;
+                bad("value names $a, $b", $-[0])
+                    while /\b\Q$a\E(?: *[,|\/] *| +or +)\Q$b\E\b/g;
+            }
+        }
+    }
+    for my $r (@keyed) {
+        my ($key, $low, $high) = @$r;
+        bad("range of $key", $-[0]) while /"\Q$key\E"[^;]{0,120}?\b$low *, *$high\b/g;
+    }
+    END { exit($found ? 1 : 0) }
+PERL
+
 status=0
 check=limits perl -ne "$program" $limit_files || status=1
+perl -0777 -ne "$whole_files" $limit_files || status=1
 check=ids perl -ne "$program" $id_files || status=1
 if [[ $status -ne 0 ]]; then
     echo "check-named-once: name these from their table (field_table.h, control_ids.h," \

@@ -4,7 +4,6 @@
 #include "protocol/device_settings.h"
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
-#include "protocol/terminal_text.h"
 #include "protocol/ub_protocol.h"
 
 #include <algorithm>
@@ -65,34 +64,6 @@ const AskedField* UnusedUnder(const std::vector<AskedField>& asked, DeviceFamily
         return row && row->usedUnless == flag.key;
     });
     return found == asked.end() ? nullptr : &*found;
-}
-
-// A reported value a set command cannot go without: a text the device reports empty (or
-// erased, FF FF) or breaking its rule, a number outside what the field takes.
-std::optional<Refusal> MissingFromReport(const FieldRow& row, const SettingValue& value) {
-    const std::string give = ": give " + OptionOf(row);
-    if (const auto* number = std::get_if<std::int64_t>(&value)) {
-        if (TakesNumber(row, *number)) {
-            return std::nullopt;
-        }
-        return Refusal{"the device reports " + std::string(row.label) + " " +
-                       std::to_string(*number) + give};
-    }
-    const auto* text = std::get_if<FieldText>(&value);
-    if (text == nullptr) {
-        return std::nullopt;
-    }
-    const std::string& bytes = text->value();
-    if (bytes.empty() ||
-        IsErasedText(ByteView(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()))) {
-        return Refusal{"the device reports no " + std::string(row.label) + give};
-    }
-    const std::string shown = FormatValue(row, value);
-    if (std::holds_alternative<ValueProblem>(ParseValue(row, shown))) {
-        return Refusal{"the device reports the " + std::string(row.label) + " '" +
-                       EscapeControls(shown) + "', " + std::string(RuleText(row.textRule)) + give};
-    }
-    return std::nullopt;
 }
 
 const FieldRow* OptionRow(std::string_view option) {
@@ -180,9 +151,9 @@ SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
     DeviceSettings wanted = reported;
     for (const FieldRow& row : RowsOf(family)) {
         const SettingValue* value = reported.find(row.key);
-        if (row.required && value && !Asked(asked, row.key)) {
-            if (auto refusal = MissingFromReport(row, *value)) {
-                return *refusal;
+        if (value && !Asked(asked, row.key)) {
+            if (auto unusable = UnusableReport(row, *value)) {
+                return Refusal{*unusable + ": give " + OptionOf(row)};
             }
         }
     }

@@ -6,10 +6,8 @@
 #include "fleet/plan_values.h"
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
-#include "protocol/ub334_protocol.h"
 
 #include <thread>
-#include <type_traits>
 
 namespace nimbrax::cli {
 
@@ -31,17 +29,9 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
         const MessageField* reported = FindField(device.family, Message::FindReply, field.key);
         if (reported != nullptr && reported->secret) {
             line.secretsAsked.emplace_back(field.key);
-        } else {
+        } else if (reported != nullptr) {
             // A text as the user reads it: the journal is JSON text, never a device's bytes.
-            std::visit(
-                [&](const auto& value) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, FieldText>) {
-                        line.asked[std::string(field.key)] = DisplayText(value);
-                    } else {
-                        line.asked[std::string(field.key)] = value;
-                    }
-                },
-                field.value);
+            line.asked[std::string(field.key)] = fleet::PlanValue(*reported->row, field.value);
         }
     }
     return line;
@@ -79,7 +69,7 @@ std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
 }
 
 std::string ReportedPassword(const FoundDevice& device) {
-    return RecordFrom<UbRecord>(device.record).password();
+    return fleet::ReportedPassword(device.family, device.record);
 }
 
 namespace {

@@ -3,8 +3,8 @@
 #include "protocol/device_report.h"
 #include "protocol/display_format.h"
 #include "protocol/message_fields.h"
+#include "protocol/setting_values.h"
 
-#include <array>
 #include <map>
 
 namespace nimbrax::fleet {
@@ -13,14 +13,6 @@ using namespace protocol;
 using Json = nlohmann::ordered_json;
 
 namespace {
-
-struct DhcpGroup {
-    std::string_view dhcp;
-    std::array<std::string_view, 3> addresses;
-};
-constexpr std::array<DhcpGroup, 2> kDhcpGroups = {
-    {{"dhcp", {"ip", "netmask", "gateway"}},
-     {"wifiDhcp", {"wifiIp", "wifiNetmask", "wifiGateway"}}}};
 
 std::string MacText(const MacAddress& mac) {
     return FormatMacUpper(mac);
@@ -53,30 +45,24 @@ std::string Described(const FoundDevice& device) {
 // The settings that differ, and notes for what is left as it is.
 void FindChanges(DevicePlan& plan, const FoundDevice& device) {
     const PlannedDevice& planned = plan.planned;
-    for (const auto& [key, value] : planned.wanted.items()) {
-        if (plan.reported.value(key, Json()) != value) {
-            plan.changes[key] = value;
-        }
+    const DeviceSettings reported = ReportedState(device.family, device.record);
+    const DeviceSettings asked = AskedOver(reported, planned.wanted);
+    for (const protocol::FieldChange& change : Difference(reported, asked)) {
+        const std::string key(change.row->key);
+        plan.changes[key] = planned.wanted.at(key);
     }
-    for (const DhcpGroup& group : kDhcpGroups) {
-        const auto reported = plan.reported.find(group.dhcp);
-        if (reported == plan.reported.end()) {
+    // Addresses the device would not use while it takes them by DHCP.
+    for (const FieldRow& row : RowsOf(device.family)) {
+        const auto address = plan.changes.find(row.key);
+        const std::string dhcp(row.usedUnless);
+        if (address == plan.changes.end() || dhcp.empty() ||
+            planned.wanted.value(dhcp, plan.reported.value(dhcp, Json())) != 1) {
             continue;
         }
-        const Json dhcp = planned.wanted.value(std::string(group.dhcp), *reported);
-        if (dhcp != 1) {
-            continue;
-        }
-        for (std::string_view address : group.addresses) {
-            const auto asked = plan.changes.find(address);
-            if (asked == plan.changes.end()) {
-                continue;
-            }
-            plan.notes.push_back(std::string(address) + " " + Shown(*asked) +
-                                 " left out: the device takes its addresses by DHCP (give " +
-                                 std::string(group.dhcp) + " 0 to set it)");
-            plan.changes.erase(asked);
-        }
+        plan.notes.push_back(std::string(row.key) + " " + Shown(*address) +
+                             " left out: the device takes its addresses by DHCP (give " + dhcp +
+                             " 0 to set it)");
+        plan.changes.erase(address);
     }
     for (const auto& [key, value] : planned.readOnly.items()) {
         const auto printed = PrintedValue(device, key);
@@ -86,11 +72,10 @@ void FindChanges(DevicePlan& plan, const FoundDevice& device) {
     }
 }
 
+// Each change as the device reports it and as it is asked, in the family's order.
 void Describe(DevicePlan& plan) {
-    for (const std::string& key : SettingKeys(plan.planned.family)) {
-        if (const auto found = plan.changes.find(key); found != plan.changes.end()) {
-            plan.diff.push_back({key, plan.reported[key], *found});
-        }
+    for (const auto& [key, value] : plan.changes.items()) {
+        plan.diff.push_back({key, plan.reported[key], value});
     }
     for (const auto& [key, value] : plan.planned.secrets) {
         plan.diff.push_back({key, "(set)", "(changed)"});

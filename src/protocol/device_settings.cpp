@@ -125,13 +125,17 @@ std::optional<FieldValue> WireValue(const FieldRow& row, const Placement& place,
     return FieldValue(*number);
 }
 
-// Texts compare by the bytes they would be sent as; nothing typed that cannot be sent equals
-// anything.
+// Texts compare by the bytes they would be sent as; nothing typed that cannot be sent as it is
+// equals anything.
 std::optional<std::string> SentBytes(const FieldRow& row, const FieldText& text,
                                      const CodePage& codePage) {
     const Placement& place = row.set.present() ? row.set : FirstPlacement(row);
     if (text.isReported()) {
         return text.value().substr(0, place.span.size);
+    }
+    // Cut to its limit it could equal what the device holds, but it is not what was asked.
+    if (row.maxChars > 0 && CharacterCount(text.value()) > row.maxChars) {
+        return std::nullopt;
     }
     return TypedTextBytes(row, place, text.value(), codePage);
 }

@@ -89,7 +89,8 @@ struct FieldChange {
 };
 
 // The fields that differ, in row order: texts by the bytes they would be sent as, everything
-// else by value. Secret fields are included (their row says so); never show their values.
+// else by value (a typed text longer than its limit differs from every value). Secret fields are
+// included (their row says so); never show their values.
 std::vector<FieldChange> Difference(const DeviceSettings& before, const DeviceSettings& after,
                                     const CodePage& codePage = CodePage::Default());
 

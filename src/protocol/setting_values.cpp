@@ -4,6 +4,7 @@
 #include "protocol/field_values.h"
 #include "protocol/input_rules.h"
 #include "protocol/message_fields.h"
+#include "protocol/terminal_text.h"
 #include "protocol/ub_protocol.h"
 
 #include <algorithm>
@@ -29,8 +30,21 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-// The numbers a field takes when its row names no range: what its bytes hold.
+ValueProblem Syntax(std::string message) {
+    std::string detail = message;
+    return {Kind::Syntax, std::move(message), std::move(detail)};
+}
+
+// A problem whose message names the field first: "the name" and what is wrong with it.
+ValueProblem Named(const FieldRow& row, std::string detail) {
+    return {Kind::DoesNotFit, "the " + std::string(row.label) + " " + detail, std::move(detail)};
+}
+
 std::pair<std::int64_t, std::int64_t> RangeOf(const FieldRow& row) {
+    if (!row.names.empty()) {
+        const auto [low, high] = std::ranges::minmax(row.names, {}, &ValueName::value);
+        return {low.value, high.value};
+    }
     if (row.max > row.min) {
         return {row.min, row.max};
     }
@@ -74,7 +88,7 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
     if (!row.names.empty() && form == ValueForm::Typed) {
         const auto found = std::ranges::find(row.names, text, &ValueName::name);
         if (found == row.names.end()) {
-            return ValueProblem{Kind::Syntax, Quoted(text) + " is not one of the allowed values"};
+            return Syntax(Quoted(text) + " is not one of the allowed values");
         }
         return SettingValue(found->value);
     }
@@ -82,14 +96,14 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
         // As the reports print it; whether the field takes it is CheckValue's.
         const auto number = DecimalOf(text, true);
         if (!number) {
-            return ValueProblem{Kind::Syntax, Quoted(text) + " is not a number"};
+            return Syntax(Quoted(text) + " is not a number");
         }
         return SettingValue(*number);
     }
     const auto [low, high] = RangeOf(row);
     const auto number = DecimalOf(text, false, std::to_string(high).size());
     if (!number || *number < low || *number > high) {
-        return ValueProblem{Kind::Syntax, Quoted(text) + " is not a number from " + RangeText(row)};
+        return Syntax(Quoted(text) + " is not a number from " + RangeText(row));
     }
     return SettingValue(*number);
 }
@@ -100,14 +114,12 @@ std::variant<SettingValue, ValueProblem> ParseText(const FieldRow& row, std::str
         break;
     case TextRule::NotEmpty:
         if (text.empty()) {
-            return ValueProblem{Kind::Syntax,
-                                "the " + std::string(row.label) + " must not be empty"};
+            return Syntax("the " + std::string(row.label) + " must not be empty");
         }
         break;
     case TextRule::RelayAddress:
         if (!IsValidRelayAddressInput(text)) {
-            return ValueProblem{Kind::Syntax,
-                                Quoted(text) + " is " + std::string(RuleText(row.textRule))};
+            return Syntax(Quoted(text) + " is " + std::string(RuleText(row.textRule)));
         }
         break;
     }
@@ -118,10 +130,9 @@ std::optional<ValueProblem> CheckNumber(const FieldRow& row, std::int64_t number
     if (TakesNumber(row, number)) {
         return std::nullopt;
     }
-    const std::string what = "the " + std::string(row.label) + " " + std::to_string(number);
-    return ValueProblem{Kind::DoesNotFit,
-                        what + (row.names.empty() ? " is not a number from " + RangeText(row)
-                                                  : " is not " + NamesText(row))};
+    return Named(row, std::to_string(number) + (row.names.empty()
+                                                    ? " is not a number from " + RangeText(row)
+                                                    : " is not " + NamesText(row)));
 }
 
 std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, const FieldText& text,
@@ -130,12 +141,11 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
         return std::nullopt;
     }
     const std::string& typed = text.value();
-    const std::string what = "the " + std::string(row.label);
     const std::size_t characters = CharacterCount(typed);
     if (row.maxChars > 0 && characters > row.maxChars) {
-        return ValueProblem{Kind::DoesNotFit, what + " has " + std::to_string(characters) +
-                                                  " characters; the device takes at most " +
-                                                  std::to_string(row.maxChars)};
+        return Named(row, "has " + std::to_string(characters) +
+                              " characters; the device takes at most " +
+                              std::to_string(row.maxChars));
     }
     const Placement& place = row.at(message).present() ? row.at(message) : FirstPlacement(row);
     std::optional<std::size_t> bytes;
@@ -148,13 +158,11 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
     std::vector<Byte> scratch(place.span.end(), 0);
     const MessageField field{row.key, row.label, place.span, place.kind};
     if (!bytes || (*bytes < place.span.size && !WriteField(scratch, field, typed, codePage))) {
-        return ValueProblem{Kind::DoesNotFit,
-                            what + " holds a character the device code page cannot represent"};
+        return Named(row, "holds a character the device code page cannot represent");
     }
     if (*bytes >= place.span.size) {
-        return ValueProblem{Kind::DoesNotFit, what + " needs " + std::to_string(*bytes) +
-                                                  " bytes; its field holds at most " +
-                                                  std::to_string(place.span.size - 1)};
+        return Named(row, "needs " + std::to_string(*bytes) + " bytes; its field holds at most " +
+                              std::to_string(place.span.size - 1));
     }
     return std::nullopt;
 }
@@ -180,6 +188,15 @@ std::string_view RuleText(TextRule rule) {
         return "neither a dotted IPv4 address nor a host name";
     }
     return {};
+}
+
+std::pair<std::int64_t, std::int64_t> ValueRange(const FieldRow& row) {
+    return RangeOf(row);
+}
+
+bool IsFlag(const FieldRow& row) {
+    const FieldKind kind = FirstPlacement(row).kind;
+    return kind == K::Flag || kind == K::SignedFlag;
 }
 
 bool TakesNumber(const FieldRow& row, std::int64_t number) {
@@ -211,14 +228,13 @@ std::variant<SettingValue, ValueProblem> ParseValue(const FieldRow& row, std::st
     if (FirstPlacement(row).kind == K::Mac) {
         const auto mac = ParseMac(text);
         if (!mac) {
-            return ValueProblem{Kind::Syntax,
-                                Quoted(text) + " is not a MAC address like 00:1A:2B:3C:4D:5E"};
+            return Syntax(Quoted(text) + " is not a MAC address like 00:1A:2B:3C:4D:5E");
         }
         return SettingValue(FormatMacUpper(*mac));
     }
     const auto ip = ParseIpv4(text);
     if (!ip) {
-        return ValueProblem{Kind::Syntax, Quoted(text) + " is not a dotted IPv4 address"};
+        return Syntax(Quoted(text) + " is not a dotted IPv4 address");
     }
     return SettingValue(FormatIpv4(*ip));
 }
@@ -230,6 +246,34 @@ std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
     }
     if (const auto* text = std::get_if<FieldText>(&value)) {
         return CheckText(row, message, *text, codePage);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> UnusableReport(const FieldRow& row, const SettingValue& value) {
+    if (!row.required) {
+        return std::nullopt;
+    }
+    const std::string reports = "the device reports ";
+    if (const auto* number = std::get_if<std::int64_t>(&value)) {
+        if (TakesNumber(row, *number)) {
+            return std::nullopt;
+        }
+        return reports + std::string(row.label) + " " + std::to_string(*number);
+    }
+    const auto* text = std::get_if<FieldText>(&value);
+    if (text == nullptr) {
+        return std::nullopt;
+    }
+    const std::string& bytes = text->value();
+    if (bytes.empty() ||
+        IsErasedText(ByteView(reinterpret_cast<const Byte*>(bytes.data()), bytes.size()))) {
+        return reports + "no " + std::string(row.label);
+    }
+    const std::string shown = FormatValue(row, value);
+    if (std::holds_alternative<ValueProblem>(ParseValue(row, shown))) {
+        return reports + "the " + std::string(row.label) + " '" + EscapeControls(shown) + "', " +
+               std::string(RuleText(row.textRule));
     }
     return std::nullopt;
 }

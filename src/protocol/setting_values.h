@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 // A field's values as people write them, and the limits its row sets: what the command line,
@@ -20,6 +21,11 @@ const Placement& FirstPlacement(const FieldRow& row);
 
 // Whether the field takes the number: one of its names' values, else within its range.
 bool TakesNumber(const FieldRow& row, std::int64_t number);
+// The lowest and highest number the field takes: of its names' values when it has names, else
+// its range, else what its bytes hold.
+std::pair<std::int64_t, std::int64_t> ValueRange(const FieldRow& row);
+// Whether the field is a flag: on (1) or off (any other value).
+bool IsFlag(const FieldRow& row);
 
 struct ValueProblem {
     enum class Kind {
@@ -28,6 +34,9 @@ struct ValueProblem {
     };
     Kind kind;
     std::string message; // names the field or the value and the limit, not who gave it
+    // The message without the field it begins by naming ("has 30 characters; the device
+    // takes at most" its limit), for callers that name the field themselves; else the message.
+    std::string detail;
 };
 
 // How a value is written: as typed on a command line ("standalone", "on"), or as the reports
@@ -49,6 +58,12 @@ std::variant<SettingValue, ValueProblem> ParseValue(const FieldRow& row, std::st
 std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
                                        const SettingValue& value,
                                        const CodePage& codePage = CodePage::Default());
+
+// Why a value the device reports cannot go back in a set command when the row requires one:
+// "the device reports no name" (empty or erased), "the device reports port 0", "the device
+// reports the relay address 'x', neither a dotted IPv4 address nor a host name". Empty when
+// it can.
+std::optional<std::string> UnusableReport(const FieldRow& row, const SettingValue& value);
 
 // A value as the reports print it: numbers in decimal, addresses as they are, texts as display
 // text (an erased text, FF FF, as empty). Callers never print a secret field's value.

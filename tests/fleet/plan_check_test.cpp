@@ -189,6 +189,23 @@ TEST(PlanCheck, AddressesUnderDhcpAreLeftOutWithANote) {
     EXPECT_EQ(checked.devices[1].command[1], 'S');
 }
 
+// A text cut to its limit could equal what the device holds; asked longer, it is still refused.
+// A flag may be given by its name, as on the command line.
+TEST(PlanCheck, ATextLongerThanItsLimitIsRefusedEvenWhereItsCutIsTheDevicesOwn) {
+    const std::string full(24, 'n');
+    FoundDevice named = Ub(1);
+    named.record = vectors::WithFields(named.record, DeviceFamily::UB, protocol::Message::FindReply,
+                                       {{"name", full}});
+    const auto planned = Planned(R"([{"family": "ub", "mac": "02:4E:58:02:00:01", "name": ")" +
+                                 full + R"(x", "dhcp": "off"}])");
+    ASSERT_EQ(planned.size(), 1U);
+    EXPECT_EQ(planned[0].wanted["dhcp"], 0);
+    const CheckedPlan checked = CheckPlan(planned, {named}, {kPc});
+    EXPECT_EQ(Described(checked.problems),
+              std::vector<std::string>{"entry 1 (02:4E:58:02:00:01 ub), name: has 25 characters; "
+                                       "the device takes at most 24"});
+}
+
 TEST(PlanCheck, PasswordsAreCheckedForTheIoDevicesThatChangeOnly) {
     const std::vector<FoundDevice> found = {Ub(1), Ub(2), Ub(3), Server(1)};
     auto planned = Planned(R"([
