@@ -4,8 +4,8 @@
 #include "protocol/device_settings.h"
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
-#include "protocol/terminal_text.h"
 #include "protocol/ub_protocol.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 
@@ -90,7 +90,8 @@ std::optional<Refusal> MissingFromReport(const FieldRow& row, const SettingValue
     const std::string shown = FormatValue(row, value);
     if (std::holds_alternative<ValueProblem>(ParseValue(row, shown))) {
         return Refusal{"the device reports the " + std::string(row.label) + " '" +
-                       EscapeControls(shown) + "', " + std::string(RuleText(row.textRule)) + give};
+                       report::EscapeControls(shown) + "', " + std::string(RuleText(row.textRule)) +
+                       give};
     }
     return std::nullopt;
 }

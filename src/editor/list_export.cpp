@@ -1,8 +1,8 @@
 #include "editor/list_export.h"
 
 #include "discovery/device_table.h"
-#include "protocol/device_report.h"
 #include "protocol/display_format.h"
+#include "report/devices_csv.h"
 #include "ui/device_list_view.h"
 
 namespace nimbrax::editor {
@@ -13,7 +13,7 @@ std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily
     if (list.rowsSource() != table.contents()) {
         return {};
     }
-    std::vector<protocol::ReportedDevice> devices;
+    std::vector<report::ReportedDevice> devices;
     devices.reserve(static_cast<std::size_t>(list.shownRowCount()));
     for (int shown = 0; shown < list.shownRowCount(); ++shown) {
         // Listed row i shows record i.
@@ -27,7 +27,7 @@ std::string DeviceListCsv(const ui::DeviceListView& list, protocol::DeviceFamily
             {known ? protocol::FormatIpv4(origin->localAddress) : std::string(adapterIp), family,
              table.record(index), table.conflicted(index)});
     }
-    return protocol::DevicesCsv(devices, pcAddresses);
+    return report::DevicesCsv(devices, pcAddresses);
 }
 
 } // namespace nimbrax::editor

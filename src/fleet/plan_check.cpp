@@ -1,8 +1,8 @@
 #include "fleet/plan_check.h"
 
-#include "protocol/device_report.h"
 #include "protocol/display_format.h"
 #include "protocol/message_fields.h"
+#include "report/device_report.h"
 
 #include <array>
 #include <map>
@@ -10,6 +10,9 @@
 namespace nimbrax::fleet {
 
 using namespace protocol;
+using report::ReportField;
+using report::ReportFields;
+using report::ReportText;
 using Json = nlohmann::ordered_json;
 
 namespace {

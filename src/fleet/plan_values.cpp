@@ -6,10 +6,10 @@
 #include "protocol/input_rules.h"
 #include "protocol/message_fields.h"
 #include "protocol/server_protocol.h"
-#include "protocol/terminal_text.h"
 #include "protocol/text_conversion.h"
 #include "protocol/ub334_protocol.h"
 #include "protocol/ub_protocol.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,7 @@
 namespace nimbrax::fleet {
 
 using namespace protocol;
+using report::EscapeControls;
 using Json = nlohmann::ordered_json;
 
 namespace {

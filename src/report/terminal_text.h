@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 // Device texts come from anyone on the LAN, interface names from whoever named them: before
 // they reach a terminal, a CSV file or a message, their control characters are made visible so
 // they cannot move the cursor, clear the screen, set the terminal's title or forge a line.
-namespace nimbrax::protocol {
+namespace nimbrax::report {
 
 // C0 controls, DEL and C1 controls written as escapes ("\n", "\t", "\x1b", "\u009b"), and the
 // backslash doubled, so that every escape reads back to one character. The text is UTF-8; a
@@ -24,4 +25,7 @@ bool HoldsControls(std::string_view text);
 // too, as JSON writes any character. The text is UTF-8 JSON.
 std::string EscapeJsonControls(std::string_view json);
 
-} // namespace nimbrax::protocol
+// Terminal columns the text takes: two for Hangul, CJK and full-width characters.
+std::size_t DisplayWidth(std::string_view text);
+
+} // namespace nimbrax::report

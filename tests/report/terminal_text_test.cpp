@@ -1,8 +1,8 @@
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <gtest/gtest.h>
 
-namespace nimbrax::protocol {
+namespace nimbrax::report {
 namespace {
 
 // Texts from outside as they may come: device names, and interface names, which may be any
@@ -34,4 +34,4 @@ TEST(TerminalText, EveryControlAndEveryStrayByteIsEscaped) {
 }
 
 } // namespace
-} // namespace nimbrax::protocol
+} // namespace nimbrax::report

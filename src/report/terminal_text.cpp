@@ -1,8 +1,10 @@
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
+
+#include "protocol/text_conversion.h"
 
 #include <cstdio>
 
-namespace nimbrax::protocol {
+namespace nimbrax::report {
 namespace {
 
 bool IsC1Lead(std::string_view text, std::size_t pos) {
@@ -104,4 +106,27 @@ std::string EscapeJsonControls(std::string_view json) {
     return out;
 }
 
-} // namespace nimbrax::protocol
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::string_view ch = protocol::FirstCharacters(text.substr(pos), 1);
+        char32_t code = static_cast<unsigned char>(ch[0]);
+        if (ch.size() > 1) {
+            code &= 0xFFU >> (ch.size() + 1);
+            for (std::size_t i = 1; i < ch.size(); ++i) {
+                code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3FU);
+            }
+        }
+        // Hangul, CJK and full-width forms take two terminal columns.
+        const bool wide =
+            (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||
+            (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF) ||
+            (code >= 0xFE30 && code <= 0xFE4F) || (code >= 0xFF00 && code <= 0xFF60) ||
+            (code >= 0xFFE0 && code <= 0xFFE6);
+        width += wide ? 2 : 1;
+        pos += ch.size();
+    }
+    return width;
+}
+
+} // namespace nimbrax::report
