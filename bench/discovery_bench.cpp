@@ -12,7 +12,7 @@
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
 #include "discovery/discovery_engine.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "platform/udp_socket.h"
 #include "protocol/datagram_classifier.h"

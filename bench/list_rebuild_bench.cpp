@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
 #include "discovery/device_table.h"
-#include "editor/device_list_fill.h"
+#include "editor/list/device_list_fill.h"
 #include "editor/window_controls.h"
 #include "ui/device_list_view.h"
 #include "window_harness.h"

@@ -11,7 +11,7 @@
 #include "app/main_window.h"
 #include "app/step_clock.h"
 #include "app/window_services.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "memory_profile.h"
 #include "password/pass_dlg.h"

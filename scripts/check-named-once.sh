@@ -6,7 +6,9 @@
 #     its range, the range's two ends compared on one line; tests state them on purpose, as an
 #     independent check of the table;
 #   - a control id (src/resources/control_ids.h) or a string id (src/resources/string_ids.h)
-#     written as a number where a window, a dialog or a test names a control or a text.
+#     written as a number where a window, a dialog or a test names a control or a text;
+#   - a file name under src/ used twice (CMakeLists.txt aside): an include or a search names
+#     one file, and each program's entry is named for its program.
 # Prints each offending line. Run by .ci/run; `scripts/check-named-once.sh FILE...` checks only
 # the files given.
 set -euo pipefail
@@ -143,11 +145,20 @@ read -r -d '' whole_files <<'PERL' || true
 PERL
 
 status=0
+# Tracked files and files not yet added alike, so a copy fails before it is committed.
+twice=$(git ls-files --cached --others --exclude-standard src | grep -v '/CMakeLists\.txt$' |
+        sort -u | awk -F/ '{ seen[$NF] = seen[$NF] " " $0; count[$NF]++ }
+                           END { for (n in count) if (count[n] > 1) print n ":" seen[n] }')
+if [[ -n "$twice" ]]; then
+    echo "$twice" | sed 's/^/file name used twice under src\/: /'
+    status=1
+fi
 check=limits perl -ne "$program" $limit_files || status=1
 perl -0777 -ne "$whole_files" $limit_files || status=1
 check=ids perl -ne "$program" $id_files || status=1
 if [[ $status -ne 0 ]]; then
     echo "check-named-once: name these from their table (field_table.h, control_ids.h," \
-         "string_ids.h) instead of writing the number" >&2
+         "string_ids.h) instead of writing the number, and give each file under src/ a name" \
+         "of its own" >&2
 fi
 exit $status

@@ -1,6 +1,6 @@
 #include "adapters/adapter_list.h"
 
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <cstdio>
 
@@ -17,7 +17,7 @@ std::string AdapterItemText(const AdapterEntry& adapter) {
         mac += pair;
     }
     // An interface may be named with any bytes but '/' and blanks: escapes, line breaks too.
-    return adapter.address + "     " + protocol::EscapeControls(adapter.description) + " [" + mac +
+    return adapter.address + "     " + report::EscapeControls(adapter.description) + " [" + mac +
            "]";
 }
 

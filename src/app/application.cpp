@@ -10,7 +10,7 @@
 #include "app/step_clock.h"
 #include "platform/debug_output.h"
 #include "platform/single_instance_lock.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 #include "resources/project_info.h"
 #include "resources/string_ids.h"
 #include "ui/dialog_runner.h"
@@ -34,7 +34,7 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
     // A lock that cannot even be tried says nothing about another copy: start without it.
     if (instanceLock.state() == LockState::Unavailable) {
         platform::WriteDebugLine("Single-instance lock not taken, starting anyway: " +
-                                 protocol::EscapeControls(instanceLock.problem()));
+                                 report::EscapeControls(instanceLock.problem()));
     }
     std::optional<QPoint> place;
     for (;;) {

@@ -1,8 +1,12 @@
 #include "app/device_list_menu.h"
 
 #include "ui/device_list_view.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QFileDialog>
 #include <QSaveFile>
 
 namespace nimbrax::app {
@@ -36,6 +40,30 @@ QString WriteCsvFile(const QString& path, const std::string& csv) {
         return error;
     }
     return file.commit() ? QString() : file.errorString();
+}
+
+std::optional<QString> SaveCsvAs(QWidget& parent, const WindowServices& services,
+                                 protocol::DeviceFamily family, const std::string& csv) {
+    QFileDialog dialog(&parent, QCoreApplication::translate("MainWindow", "목록 저장"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QStringLiteral("nimbrax-%1-%2.csv")
+                          .arg(QLatin1String(protocol::Traits(family).key),
+                               QDate::currentDate().toString(Qt::ISODate)));
+    if (services.dialogRunner.run(dialog) != QDialog::Accepted ||
+        dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString error = WriteCsvFile(path, csv);
+    if (!error.isEmpty()) {
+        services.messageBoxes.show(
+            &parent, QCoreApplication::translate("MainWindow", "목록을 저장하지 못했습니다: %1\n%2")
+                         .arg(path, error));
+        return std::nullopt;
+    }
+    return path;
 }
 
 } // namespace nimbrax::app

@@ -1,6 +1,6 @@
 #include "app/display_choice.h"
 
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <optional>
 #include <string_view>
@@ -32,7 +32,7 @@ std::optional<ChosenPlatform> PlatformChosen(const EnvironmentLookup& environmen
 
 std::string Value(const EnvironmentLookup& environment, const char* name) {
     const char* value = environment(name);
-    return protocol::EscapeControls(value == nullptr ? "" : value);
+    return report::EscapeControls(value == nullptr ? "" : value);
 }
 
 std::string Wayland(const EnvironmentLookup& environment) {
@@ -59,7 +59,7 @@ std::string Described(const EnvironmentLookup& environment, std::string_view ent
     if (plugin == "xcb") {
         return X11(environment);
     }
-    return protocol::EscapeControls(entry);
+    return report::EscapeControls(entry);
 }
 
 std::string Joined(const std::vector<std::string>& parts) {

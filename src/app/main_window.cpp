@@ -1,52 +1,33 @@
 #include "app/main_window.h"
 
-#include "adapters/adapter_list.h"
-#include "adapters/adapter_profile.h"
-#include "adapters/adapter_query.h"
 #include "app/about_dlg.h"
 #include "app/language_choice.h"
 #include "app/list_filter_box.h"
-#include "diagnosis/explain.h"
-#include "diagnosis/kernel_counters.h"
-#include "diagnosis/report_text.h"
 #include "discovery/notification.h"
-#include "editor/addressing_boxes.h"
-#include "editor/detail_form.h"
-#include "editor/device_list_fill.h"
-#include "editor/family_controls.h"
-#include "editor/family_radios.h"
-#include "editor/family_selection.h"
-#include "editor/form_fill.h"
-#include "editor/list_columns.h"
-#include "editor/list_export.h"
-#include "editor/mode_states.h"
-#include "editor/password_change.h"
-#include "editor/save_command.h"
-#include "editor/save_start.h"
+#include "editor/family/family_controls.h"
+#include "editor/family/family_radios.h"
+#include "editor/family/family_selection.h"
+#include "editor/form/addressing_boxes.h"
+#include "editor/form/detail_form.h"
+#include "editor/form/mode_states.h"
+#include "editor/list/list_columns.h"
+#include "editor/list/list_export.h"
 #include "editor/start_state.h"
 #include "editor/window_controls.h"
 #include "platform/debug_output.h"
-#include "protocol/display_format.h"
 #include "resources/debug_lines.h"
 #include "resources/dialog_templates.h"
 #include "resources/string_ids.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
 #include "ui/language.h"
-#include "ui/list_values.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDate>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QShortcut>
-#include <algorithm>
-#include <cstring>
 
 namespace nimbrax::app {
 namespace {
@@ -62,39 +43,14 @@ constexpr auto kAcknowledgedSettle = 30ms;
 constexpr auto kAcknowledgedRetry = 1000ms;
 constexpr auto kCloseButtonWait = 100ms;
 constexpr auto kDestructionWait = 200ms;
-// How long a find listens before the status line tells its outcome: as long as the command
-// line listens by default. Later replies still update it.
-constexpr auto kListenTime = 2000ms;
 constexpr auto kCountdownTick = 1000ms;
 constexpr int kSystemCommandMask = 0xFFF0;
-// The adapter list's last item: every adapter with an IPv4 address at once, through the
-// every-interface binding.
-constexpr const char* kEveryAdapterItem = QT_TRANSLATE_NOOP("MainWindow", "모든 어댑터");
-constexpr const char* kEveryAddress = "0.0.0.0";
 
 // The controls a waiting sequence disables; the hold keeps the last two disabled.
 constexpr std::array kStepControls{ids::kFindButton, ids::kAdapterCombo, ids::kChangePasswordButton,
                                    ids::kSaveButton, ids::kDeviceList};
 
 void NoStep() {}
-
-QString EveryAdapterText() {
-    return QCoreApplication::translate("MainWindow", kEveryAdapterItem);
-}
-
-std::string_view FindReplyLine(DeviceFamily family) {
-    switch (family) {
-    case DeviceFamily::Server:
-        return debug_lines::kServerFindReplyShown;
-    case DeviceFamily::UB:
-        return debug_lines::kUbFindReplyShown;
-    case DeviceFamily::UB3:
-        return debug_lines::kUb3FindReplyShown;
-    case DeviceFamily::UBQuin:
-        return debug_lines::kQuinFindReplyShown;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -105,7 +61,13 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_status(new StatusLine(*this))
     , m_listMenu(new DeviceListMenu(*deviceList(ids::kDeviceList), [this] { SaveDeviceList(); }))
     , m_steps(services.clock, WaitKind::Prescribed, *this)
-    , m_display(services.clock, WaitKind::Display, *this) {
+    , m_display(services.clock, WaitKind::Display, *this)
+    , m_adapters(*this, services.adapterQuery, services.profile)
+    , m_selection(*this, m_engine)
+    , m_finding(*this, m_engine, m_steps, m_display, *m_status, m_adapters,
+                [this] { return m_heldFor.has_value(); })
+    , m_writes(*this, m_engine, services, m_steps, m_selection, m_adapters,
+               [this](std::chrono::milliseconds delay) { HoldForRefind(delay); }) {
     setMessageMap(MessageMapOf());
     new ListFilterBox(*this);
     m_steps.OnWaitingChanged([this](bool waiting) {
@@ -139,7 +101,7 @@ ui::MessageMap CNimbraxDetectorNewDlg::MessageMapOf() {
     return {
         {ids::kFindButton, Clicked, call(&Self::FindDevices)},
         {ids::kDeviceList, ItemChanged,
-         std::function<void(int)>([this](int row) { OnDeviceItemChanged(row); })},
+         std::function<void(int)>([this](int row) { m_selection.Select(row); })},
         {ids::kCloseButton, Clicked, call(&Self::OnCloseButton)},
         {ids::kSaveButton, Clicked, call(&Self::OnSaveSettings)},
         {ids::kChangePasswordButton, Clicked, call(&Self::ChangeDevicePassword)},
@@ -165,11 +127,9 @@ bool CNimbraxDetectorNewDlg::OnInitDialog() {
         ShowSocketFailure(*failure);
         return false;
     }
-    m_strAdapterIP = m_services.profile.LoadRememberedAdapter();
-    m_everyAdapter = m_services.profile.LoadEveryAdapter();
-    EnumerateAdapters(m_strAdapterIP);
-    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
-    UpdateListAdapters();
+    m_adapters.ListRemembered();
+    m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
+    m_adapters.UpdateList();
     platform::WriteDebugLine(debug_lines::kSocketsBound);
     for (int id : ids::kWifiSetControls) {
         setControlEnabled(id, false);
@@ -223,168 +183,13 @@ void CNimbraxDetectorNewDlg::ShowSocketFailure(const discovery::SocketFailure& f
                                            familyText.toStdString(), failure.errorCode)));
 }
 
-// --- find cycle -----------------------------------------------------------------------------
+// --- finding --------------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::FindDevices() {
     if (m_closing != Closing::No) {
         return;
     }
-    m_steps.Start([this] { FindSteps(); });
-}
-
-void CNimbraxDetectorNewDlg::FindSteps() {
-    ResetDetailForm();
-    RefreshAdapterItems();
-    std::vector<DeviceFamily> families;
-    for (DeviceFamily family : protocol::kFamilyOrder) {
-        if (editor::IsFamilyChecked(*this, family)) {
-            families.push_back(family);
-        }
-    }
-    FindFamilySteps(std::move(families));
-}
-
-void CNimbraxDetectorNewDlg::FindFamilySteps(std::vector<DeviceFamily> families) {
-    if (families.empty()) {
-        return;
-    }
-    const DeviceFamily family = families.front();
-    // A family without a socket ends the find; the list stays as it was.
-    if (!m_engine.IsSocketOpen(family)) {
-        return;
-    }
-    deviceList(ids::kDeviceList)->clearRows();
-    ForgetFindOutcome();
-    m_status->ShowFinding();
-    m_settling = family;
-    // The receiver is woken and joined at once; the waits keep their places after it.
-    const bool running = m_engine.IsReceiverRunning(family);
-    m_engine.StopReceiver(family, 0ms);
-    if (running) {
-        m_steps.Then(discovery::DiscoveryEngine::kFindStopWait, NoStep);
-    }
-    m_steps.Then(discovery::DiscoveryEngine::kFindSettle, [this, families]() mutable {
-        StartFind(families.front());
-        families.erase(families.begin());
-        FindFamilySteps(std::move(families));
-    });
-}
-
-void CNimbraxDetectorNewDlg::StartFind(DeviceFamily family) {
-    using Outcome = discovery::SendResult::Outcome;
-    m_settling.reset();
-    m_countersBefore = diagnosis::ReadKernelCounters();
-    const discovery::SendResult sent = m_engine.StartFind(family);
-    if (sent.outcome == Outcome::NoSocket) {
-        return;
-    }
-    if (!sent) {
-        m_status->ShowSendFailure(SendFailureReason(sent));
-        diagnosis::FamilyFind find;
-        find.family = family;
-        find.bound = sent.outcome == Outcome::SendFailed;
-        find.sendFailed = sent.outcome == Outcome::SendFailed;
-        ExplainFind(family, find, false);
-        return;
-    }
-    m_listening = family;
-    m_display.Start([this, family] {
-        m_display.Then(kListenTime, [this, family] {
-            m_listening.reset();
-            ShowFindOutcome(family);
-        });
-    });
-}
-
-QString CNimbraxDetectorNewDlg::SendFailureReason(const discovery::SendResult& sent) const {
-    using Outcome = discovery::SendResult::Outcome;
-    switch (sent.outcome) {
-    case Outcome::AdapterGone:
-        return QCoreApplication::translate(
-                   "MainWindow", "어댑터 %1이(가) 없습니다 — 뽑혔거나 꺼졌는지 확인하세요")
-            .arg(AdapterText());
-    case Outcome::SendFailed:
-        return QCoreApplication::translate("MainWindow", "시스템이 찾기 명령을 거부했습니다 (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(sent.error)));
-    case Outcome::NotBound:
-    case Outcome::NoSocket:
-    case Outcome::Sent:
-        break;
-    }
-    return QCoreApplication::translate("MainWindow", "어댑터 %1에 연결된 소켓이 없습니다")
-        .arg(AdapterText());
-}
-
-void CNimbraxDetectorNewDlg::ShowFindOutcome(DeviceFamily family) {
-    if (!editor::IsFamilyChecked(*this, family)) {
-        return;
-    }
-    const int devices = deviceList(ids::kDeviceList)->rowCount();
-    const std::uint32_t lost = m_engine.LostReplies(family);
-    diagnosis::FamilyFind find;
-    find.family = family;
-    find.devices = static_cast<std::size_t>(devices);
-    find.lostReplies = lost;
-    if (devices > 0) {
-        ShowFound(family, devices);
-        if (lost > 0) {
-            m_status->ShowLostReplies(static_cast<int>(lost));
-            ExplainFind(family, find, false);
-        }
-        return;
-    }
-    const QString familyText = controlText(editor::ControlsOf(family).radioId);
-    m_status->ShowHint(QCoreApplication::translate("MainWindow", "응답한 장비가 없습니다 — %1 · %2")
-                           .arg(familyText, AdapterText()),
-                       QCoreApplication::translate("MainWindow", "원인을 살피는 중…"));
-    ExplainFind(family, find, true);
-}
-
-void CNimbraxDetectorNewDlg::ShowFound(DeviceFamily family, int devices) {
-    m_status->ShowFound(devices, controlText(editor::ControlsOf(family).radioId), AdapterText(),
-                        m_engine.Table(family).overflowed());
-}
-
-void CNimbraxDetectorNewDlg::ExplainFind(DeviceFamily family, diagnosis::FamilyFind find,
-                                         bool replaceText) {
-    diagnosis::FindObservation observation;
-    observation.families.push_back(find);
-    observation.before = m_countersBefore;
-    observation.after = diagnosis::ReadKernelCounters();
-    m_explainer.Explain(
-        m_strAdapterIP, observation, [this, family, replaceText](const diagnosis::Report& report) {
-            if (!editor::IsFamilyChecked(*this, family)) {
-                return;
-            }
-            // The doctor's words in the window's language.
-            const bool korean = ui::CurrentLanguage() == ui::Language::Korean;
-            const QString details = ui::FromUtf8(korean ? diagnosis::RenderReportKo(report)
-                                                        : diagnosis::RenderReport(report));
-            const diagnosis::Finding* cause = diagnosis::MostLikelyCause(report);
-            if (replaceText && cause != nullptr) {
-                m_status->ShowHint(ui::FromUtf8(korean ? diagnosis::StatusLineKo(report)
-                                                       : diagnosis::StatusLine(report)),
-                                   details);
-            } else {
-                m_status->ShowDetails(details);
-            }
-        });
-}
-
-void CNimbraxDetectorNewDlg::ForgetFindOutcome() {
-    m_display.Cancel();
-    m_listening.reset();
-    m_explainer.Drop();
-}
-
-QString CNimbraxDetectorNewDlg::AdapterText() const {
-    if (m_everyAdapter) {
-        return EveryAdapterText();
-    }
-    // "<address>     <interface> [<MAC>]" without the MAC, one blank between the rest.
-    const QString item = comboBox(ids::kAdapterCombo)->currentText();
-    const QString shown = item.left(item.indexOf(QStringLiteral(" ["))).simplified();
-    return shown.isEmpty() ? ui::FromUtf8(m_strAdapterIP) : shown;
+    m_steps.Start([this] { m_finding.Steps(); });
 }
 
 void CNimbraxDetectorNewDlg::ArmRefindTimer(std::chrono::milliseconds delay) {
@@ -402,7 +207,7 @@ void CNimbraxDetectorNewDlg::HoldForRefind(std::chrono::milliseconds delay) {
     m_heldFor = editor::CheckedFamily(*this);
     ArmRefindTimer(delay);
     const int seconds = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(delay).count());
-    ForgetFindOutcome();
+    m_finding.ForgetOutcome();
     m_display.Start([this, seconds] { CountDown(seconds, seconds); });
 }
 
@@ -453,26 +258,11 @@ void CNimbraxDetectorNewDlg::PostNotification(DeviceFamily family, int lParam) {
 void CNimbraxDetectorNewDlg::OnReceiverNotification(DeviceFamily family, int lParam) {
     if (lParam == discovery::kFindReplyArrived) {
         m_listRebuildPosted[protocol::FamilyIndex(family)].store(false);
-        OnFindReply(family);
+        if (!m_finding.ListReplies(family)) {
+            PostNotification(family, discovery::kFindReplyArrived);
+        }
     } else if (lParam == discovery::kServerAcknowledged && family == DeviceFamily::Server) {
         OnServerAcknowledged();
-    }
-}
-
-void CNimbraxDetectorNewDlg::OnFindReply(DeviceFamily family) {
-    if (!editor::IsFamilyChecked(*this, family) || m_settling == family) {
-        return;
-    }
-    if (!editor::FillDeviceList(*this, family, m_engine.Table(family))) {
-        // The rest on a later turn: a burst of thousands never holds the window for long.
-        PostNotification(family, discovery::kFindReplyArrived);
-    }
-    platform::WriteDebugLine(FindReplyLine(family));
-    // After the find has listened, a late reply updates the count.
-    if (m_listening != family && !m_heldFor) {
-        m_explainer.Drop();
-        ShowFound(family, deviceList(ids::kDeviceList)->rowCount());
-        m_status->ShowLostReplies(static_cast<int>(m_engine.LostReplies(family)));
     }
 }
 
@@ -486,10 +276,10 @@ void CNimbraxDetectorNewDlg::OnServerAcknowledged() {
     // A device took new settings: look again, and once more a little later if the first
     // look found the list empty.
     m_steps.Start([this] {
-        m_steps.Then(kAcknowledgedSettle, [this] { FindSteps(); });
+        m_steps.Then(kAcknowledgedSettle, [this] { m_finding.Steps(); });
         m_steps.Then(0ms, [this] {
             if (deviceList(ids::kDeviceList)->rowCount() == 0) {
-                m_steps.Then(kAcknowledgedRetry, [this] { FindSteps(); });
+                m_steps.Then(kAcknowledgedRetry, [this] { m_finding.Steps(); });
             }
         });
         m_steps.Then(0ms, [this] {
@@ -505,7 +295,7 @@ void CNimbraxDetectorNewDlg::SelectFamily(DeviceFamily family) {
     editor::SelectFamily(*this, family);
     // The list is another family's now, found by no find yet.
     if (!m_heldFor) {
-        ForgetFindOutcome();
+        m_finding.ForgetOutcome();
         m_status->Clear();
     }
 }
@@ -535,7 +325,7 @@ void CNimbraxDetectorNewDlg::OnModeServer() {
 }
 
 void CNimbraxDetectorNewDlg::OnDhcpToggle() {
-    editor::OnDhcpToggle(*this, SelectedWiredAddressing());
+    editor::OnDhcpToggle(*this, m_selection.WiredAddressing());
 }
 
 void CNimbraxDetectorNewDlg::OnStaToggle() {
@@ -543,217 +333,41 @@ void CNimbraxDetectorNewDlg::OnStaToggle() {
 }
 
 void CNimbraxDetectorNewDlg::OnWifiDhcpToggle() {
-    editor::OnWifiDhcpToggle(*this, SelectedWifiAddressing());
+    editor::OnWifiDhcpToggle(*this, m_selection.WifiAddressing());
 }
 
-void CNimbraxDetectorNewDlg::OnDeviceItemChanged(int row) {
-    m_nSelectedItem = row;
-    m_bItemSelected = row >= 0;
-    m_selectedMac.reset();
-    if (const auto family = editor::CheckedFamily(*this)) {
-        // A row the table does not hold (emptied by a find meanwhile) shows as no row.
-        const std::span<protocol::Byte> record =
-            row < 0 ? std::span<protocol::Byte>()
-                    : m_engine.Table(*family).mutableRecord(static_cast<std::size_t>(row));
-        const std::size_t keyOffset = protocol::Traits(*family).keyOffset;
-        if (record.size() >= keyOffset + 6) {
-            m_selectedMac.emplace();
-            std::copy_n(record.begin() + static_cast<std::ptrdiff_t>(keyOffset), 6,
-                        m_selectedMac->begin());
-        }
-        editor::FillDetailForm(*this, *family, record, m_formSnapshot);
-    }
-    edit(ids::kMacAddress)->setReadOnly(true);
-}
+// --- saving and the password ----------------------------------------------------------------
 
-int CNimbraxDetectorNewDlg::SelectedDeviceIndex() const {
-    const auto family = editor::CheckedFamily(*this);
-    if (!family || m_nSelectedItem < 0 || !m_selectedMac) {
-        return -1;
-    }
-    const discovery::DeviceTable& table = m_engine.Table(*family);
-    const std::size_t keyOffset = protocol::Traits(*family).keyOffset;
-    const auto holds = [&](std::size_t index) {
-        const protocol::ByteView record = table.record(index);
-        return record.size() >= keyOffset + 6 &&
-               std::equal(m_selectedMac->begin(), m_selectedMac->end(),
-                          record.begin() + static_cast<std::ptrdiff_t>(keyOffset));
-    };
-    const auto noted = static_cast<std::size_t>(m_nSelectedItem);
-    if (holds(noted)) {
-        return m_nSelectedItem;
-    }
-    // The table was refilled since the selection: the device may answer in another slot.
-    for (std::size_t index = 0; index < table.count(); ++index) {
-        if (holds(index)) {
-            return static_cast<int>(index);
-        }
-    }
-    return -1;
-}
-
-// --- saving ---------------------------------------------------------------------------------
-
-editor::WriteContext CNimbraxDetectorNewDlg::WriteContextOf() {
-    return {*this,
-            m_engine,
-            m_services.messageBoxes,
-            m_services.dialogRunner,
-            [this](std::chrono::milliseconds delay) { HoldForRefind(delay); },
-            SelectedOrigin()};
-}
-
-// Saves and password changes are steps too: a find asked for while their prompt is open (the
-// refind timer, an acknowledgement) waits until they are over, instead of resetting the form.
 void CNimbraxDetectorNewDlg::OnSaveSettings() {
-    if (m_closing != Closing::No) {
-        return;
+    if (m_closing == Closing::No) {
+        m_writes.Save();
     }
-    m_steps.Start([this] {
-        // Asked for with a row selected: the device is kept by its MAC until the pause is over,
-        // whatever a reply meanwhile does to the list and its selection.
-        const bool selected = deviceList(ids::kDeviceList)->selectedRow() >= 0;
-        // Every adapter at once names no interface: the selected device's does.
-        const auto origin = SelectedOrigin();
-        editor::ForgetAdapterNeighbours(
-            m_everyAdapter && origin ? protocol::FormatIpv4(origin->localAddress) : m_strAdapterIP);
-        m_steps.Then(editor::kNeighbourCacheSettle, [this, selected] {
-            editor::SaveSettings(WriteContextOf(), selected ? SelectedDeviceIndex() : -1,
-                                 m_formSnapshot);
-        });
-    });
 }
 
 void CNimbraxDetectorNewDlg::ChangeDevicePassword() {
-    if (m_closing != Closing::No) {
-        return;
+    if (m_closing == Closing::No) {
+        m_writes.ChangePassword();
     }
-    m_steps.Start(
-        [this] { editor::ChangeDevicePassword(WriteContextOf(), SelectedDeviceIndex()); });
-}
-
-std::optional<protocol::ByteView> CNimbraxDetectorNewDlg::SelectedRecord() const {
-    const auto family = editor::CheckedFamily(*this);
-    const int index = SelectedDeviceIndex();
-    if (!family || index < 0) {
-        return std::nullopt;
-    }
-    // A find since the selection may have emptied the table: then there is nothing to show.
-    const protocol::ByteView record =
-        m_engine.Table(*family).record(static_cast<std::size_t>(index));
-    return record.empty() ? std::nullopt : std::optional(record);
-}
-
-std::optional<discovery::ReplyOrigin> CNimbraxDetectorNewDlg::SelectedOrigin() const {
-    const auto family = editor::CheckedFamily(*this);
-    const int index = SelectedDeviceIndex();
-    if (!family || index < 0) {
-        return std::nullopt;
-    }
-    return m_engine.Table(*family).origin(static_cast<std::size_t>(index));
-}
-
-std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWiredAddressing() const {
-    const auto record = SelectedRecord();
-    return record ? editor::WiredAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
-}
-
-std::optional<editor::Addressing> CNimbraxDetectorNewDlg::SelectedWifiAddressing() const {
-    const auto record = SelectedRecord();
-    return record ? editor::WifiAddressing(*editor::CheckedFamily(*this), *record) : std::nullopt;
 }
 
 // --- adapters -------------------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::EnumerateAdapters(const std::string& remembered,
                                                const std::string& pickedInterface) {
-    QComboBox* combo = comboBox(ids::kAdapterCombo);
-    combo->clear();
-    const auto adapters = m_services.adapterQuery.ListAdapters();
-    const auto listed = adapters.value_or(std::vector<adapters::AdapterEntry>{});
-    const adapters::AdapterChoice choice =
-        adapters::ChooseAdapter(listed, remembered, pickedInterface);
-    m_localAddresses.clear();
-    for (std::size_t i = 0; i < choice.items.size(); ++i) {
-        // The item names its interface: two interfaces may hold the same address.
-        combo->insertItem(static_cast<int>(i), ui::FromUtf8(choice.items[i]),
-                          ui::FromUtf8(listed[i].description));
-        const auto address = ui::Ipv4Value(ui::FromUtf8(listed[i].address));
-        if (address && *address != 0) {
-            m_localAddresses.push_back({*address,
-                                        ui::Ipv4Value(ui::FromUtf8(listed[i].netmask)).value_or(0),
-                                        ui::FromUtf8(listed[i].description)});
-        }
-    }
-    // Every adapter at once means something only while one has an address.
-    m_everyAdapter = m_everyAdapter && !m_localAddresses.empty();
-    if (!m_localAddresses.empty()) {
-        combo->insertItem(combo->count(), EveryAdapterText());
-    }
-    if (m_everyAdapter) {
-        combo->setCurrentIndex(combo->count() - 1);
-        m_strAdapterIP = kEveryAddress;
-        m_strAdapterInterface.clear();
-        return;
-    }
-    combo->setCurrentIndex(static_cast<int>(choice.selected.value_or(0)));
-    m_strAdapterIP = choice.adapterIp;
-    m_strAdapterInterface = choice.adapterInterface;
-}
-
-void CNimbraxDetectorNewDlg::RefreshAdapterItems() {
-    const auto adapters = m_services.adapterQuery.ListAdapters();
-    if (!adapters) {
-        return;
-    }
-    QComboBox* combo = comboBox(ids::kAdapterCombo);
-    for (int i = 0; i < combo->count(); ++i) {
-        const std::string address = adapters::AdapterAddressOf(combo->itemText(i).toStdString());
-        const QString interfaceName = combo->itemData(i).toString();
-        for (const adapters::AdapterEntry& adapter : *adapters) {
-            if (adapter.address == address && ui::FromUtf8(adapter.description) == interfaceName) {
-                combo->setItemText(i, ui::FromUtf8(adapters::AdapterItemText(adapter)));
-            }
-        }
-    }
-}
-
-void CNimbraxDetectorNewDlg::UpdateListAdapters() {
-    ui::DeviceListView* list = deviceList(ids::kDeviceList);
-    list->setAdapterColumnShown(m_everyAdapter);
-    // A row names its adapter when its reply said where it came in; else it is the one picked.
-    list->setLocalAddresses(m_localAddresses, m_everyAdapter
-                                                  ? std::nullopt
-                                                  : ui::Ipv4Value(ui::FromUtf8(m_strAdapterIP)));
+    m_adapters.List(remembered, pickedInterface);
 }
 
 void CNimbraxDetectorNewDlg::ChangeAdapter() {
-    const QComboBox* combo = comboBox(ids::kAdapterCombo);
-    const bool every =
-        combo->currentText() == EveryAdapterText() && combo->currentIndex() == combo->count() - 1;
-    const std::string address =
-        every ? kEveryAddress : adapters::AdapterAddressOf(combo->currentText().toStdString());
-    if (address.empty()) {
+    if (!m_adapters.TakePicked()) {
         return;
     }
-    m_everyAdapter = every;
-    EnumerateAdapters(address, combo->currentData().toString().toStdString());
-    ForgetFindOutcome();
+    m_finding.ForgetOutcome();
     m_status->Clear();
-    // The address entry keeps the last single adapter: it reads as it always did.
-    if (m_everyAdapter) {
-        m_services.profile.SaveEveryAdapter(true);
-    } else {
-        m_services.profile.SaveRememberedAdapter(m_strAdapterIP);
-        if (m_services.profile.LoadEveryAdapter()) {
-            m_services.profile.SaveEveryAdapter(false);
-        }
-    }
     if (const auto failure = m_engine.RecreateFamilySockets()) {
         ShowSocketFailure(*failure);
     }
-    m_engine.BindFamilySockets(m_strAdapterIP, m_strAdapterInterface);
-    UpdateListAdapters();
+    m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
+    m_adapters.UpdateList();
 }
 
 // --- the list's export ----------------------------------------------------------------------
@@ -763,36 +377,12 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
     if (!family) {
         return;
     }
-    std::vector<protocol::Ipv4Address> pcAddresses;
-    for (const ui::LocalAddress& local : m_localAddresses) {
-        const std::uint32_t a = local.address;
-        pcAddresses.push_back(
-            {static_cast<protocol::Byte>(a >> 24), static_cast<protocol::Byte>(a >> 16),
-             static_cast<protocol::Byte>(a >> 8), static_cast<protocol::Byte>(a)});
-    }
     const std::string csv =
         editor::DeviceListCsv(*deviceList(ids::kDeviceList), *family, m_engine.Table(*family),
-                              m_strAdapterIP, pcAddresses);
-    QFileDialog dialog(this, QCoreApplication::translate("MainWindow", "목록 저장"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
-    dialog.setDefaultSuffix(QStringLiteral("csv"));
-    dialog.selectFile(QStringLiteral("nimbrax-%1-%2.csv")
-                          .arg(QLatin1String(protocol::Traits(*family).key),
-                               QDate::currentDate().toString(Qt::ISODate)));
-    if (m_services.dialogRunner.run(dialog) != QDialog::Accepted ||
-        dialog.selectedFiles().isEmpty()) {
-        return;
+                              m_adapters.ip(), m_adapters.PcAddresses());
+    if (const auto path = SaveCsvAs(*this, m_services, *family, csv)) {
+        m_status->ShowListSaved(deviceList(ids::kDeviceList)->shownRowCount(), *path);
     }
-    const QString path = dialog.selectedFiles().constFirst();
-    const QString error = WriteCsvFile(path, csv);
-    if (!error.isEmpty()) {
-        m_services.messageBoxes.show(
-            this, QCoreApplication::translate("MainWindow", "목록을 저장하지 못했습니다: %1\n%2")
-                      .arg(path, error));
-        return;
-    }
-    m_status->ShowListSaved(deviceList(ids::kDeviceList)->shownRowCount(), path);
 }
 
 // --- closing --------------------------------------------------------------------------------
@@ -818,7 +408,7 @@ void CNimbraxDetectorNewDlg::CloseSteps(std::chrono::milliseconds closeWait,
     m_closing = Closing::Running;
     m_refindTimer.stop();
     m_steps.Cancel();
-    ForgetFindOutcome();
+    m_finding.ForgetOutcome();
     setEnabled(false);
     m_status->ShowClosing();
     m_steps.Start([this, closeWait, close = std::move(close)] {

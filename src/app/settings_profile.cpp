@@ -2,7 +2,7 @@
 
 #include "app/language_choice.h"
 #include "platform/debug_output.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +58,7 @@ QString UnreadableProfileFile() {
 std::unique_ptr<QSettings> OpenProfile() {
     if (const QString file = UnreadableProfileFile(); !file.isEmpty()) {
         platform::WriteDebugLine(
-            "Profile not read, defaults used: " + protocol::EscapeControls(file.toStdString()) +
+            "Profile not read, defaults used: " + report::EscapeControls(file.toStdString()) +
             " is not a regular file");
         return nullptr;
     }
@@ -117,7 +117,7 @@ bool SettingsAdapterProfile::LoadEveryAdapter() const {
         platform::WriteDebugLine("Profile entry " +
                                  EntryKey(adapters::kEveryAdapterEntry).toStdString() +
                                  " is no yes or no, read as no: " +
-                                 protocol::EscapeControls(value.toString().toStdString()));
+                                 report::EscapeControls(value.toString().toStdString()));
     }
     return every.value_or(false);
 }
@@ -143,7 +143,7 @@ std::optional<ui::Language> LoadLanguageEntry() {
     if (!language) {
         platform::WriteDebugLine("Profile entry " + EntryKey(kLanguageEntry).toStdString() +
                                  " is neither ko nor en, the locale chooses: " +
-                                 protocol::EscapeControls(value.toString().toStdString()));
+                                 report::EscapeControls(value.toString().toStdString()));
     }
     return language;
 }

@@ -1,7 +1,7 @@
 #include "cli/adapter_choice.h"
 
 #include "protocol/display_format.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ std::string Listing(const std::vector<adapters::AdapterEntry>& adapters) {
     std::string text;
     for (const auto& adapter : adapters) {
         if (HasAddress(adapter)) {
-            text += (text.empty() ? "" : ", ") + protocol::EscapeControls(adapter.description) +
+            text += (text.empty() ? "" : ", ") + report::EscapeControls(adapter.description) +
                     " (" + adapter.address + ")";
         }
     }

@@ -9,7 +9,7 @@
 #include "fleet/secrets_file.h"
 #include "fleet/undo_plan.h"
 #include "protocol/display_format.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace nimbrax::cli {
 
@@ -131,10 +131,10 @@ int ApplyEntries(const CommandContext& context, const std::vector<PlanEntry>& en
     if (options.json) {
         context.out << ApplyJson(report);
         for (const PlanProblem& problem : report.problems) {
-            context.err << "error: " << protocol::EscapeControls(DescribeProblem(problem)) << "\n";
+            context.err << "error: " << report::EscapeControls(DescribeProblem(problem)) << "\n";
         }
         for (const std::string& error : report.errors) {
-            context.err << "error: " << protocol::EscapeControls(error) << "\n";
+            context.err << "error: " << report::EscapeControls(error) << "\n";
         }
     } else {
         PrintApplyText(report, options.diff, context.out, context.err);

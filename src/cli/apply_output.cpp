@@ -2,7 +2,7 @@
 
 #include "fleet/plan_values.h"
 #include "protocol/display_format.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -13,7 +13,7 @@ using fleet::ApplyReport;
 using fleet::DeviceOutcome;
 using fleet::DeviceResult;
 using Json = nlohmann::ordered_json;
-using protocol::EscapeControls;
+using report::EscapeControls;
 
 namespace {
 
@@ -33,7 +33,7 @@ Json ProblemJson(const fleet::PlanProblem& problem) {
 
 std::string Dump(const Json& json) {
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
-    return protocol::EscapeJsonControls(
+    return report::EscapeJsonControls(
                json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) +
            "\n";
 }

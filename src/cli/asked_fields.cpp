@@ -2,7 +2,7 @@
 
 #include "protocol/field_values.h"
 #include "protocol/setting_values.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace nimbrax::cli {
 
@@ -12,7 +12,7 @@ namespace {
 
 std::string Shown(const FieldValue& value, const MessageField& field) {
     if (const auto* text = std::get_if<std::string>(&value)) {
-        return IsTextKind(field.kind) ? "'" + EscapeControls(*text) + "'" : *text;
+        return IsTextKind(field.kind) ? "'" + report::EscapeControls(*text) + "'" : *text;
     }
     return std::to_string(std::get<std::int64_t>(value));
 }

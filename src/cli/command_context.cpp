@@ -3,7 +3,7 @@
 #include "adapters/adapter_query.h"
 #include "cli/exit_codes.h"
 #include "cli/send_failure.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace nimbrax::cli {
 
@@ -56,7 +56,7 @@ bool ReportSendFailures(const CommandContext& context, const DeviceSearch& searc
     for (const FindSendFailure& failure : search.sendFailures()) {
         context.err << "error: the find could not be sent from " << failure.adapter.address;
         if (!failure.adapter.interfaceName.empty()) {
-            context.err << " (" << protocol::EscapeControls(failure.adapter.interfaceName) << ")";
+            context.err << " (" << report::EscapeControls(failure.adapter.interfaceName) << ")";
         }
         context.err << ": " << SendFailureText(failure.result) << "\n";
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/adapter_choice.h"
-#include "cli/device_report.h"
+#include "cli/report_output.h"
 #include "discovery/discovery_engine.h"
 
 #include <chrono>

@@ -2,7 +2,7 @@
 #include "cli/exit_codes.h"
 #include "diagnosis/doctor.h"
 #include "diagnosis/report_text.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,7 +56,7 @@ int RunDoctor(std::ostream& out, std::ostream& err, bool showProgress,
     const Report report = diagnosis::RunDoctor(request);
     if (options.json) {
         // Interface names may be any bytes: not UTF-8, replaced rather than thrown on.
-        out << protocol::EscapeJsonControls(
+        out << report::EscapeJsonControls(
                    JsonOf(report).dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
             << "\n";
     } else {

@@ -3,7 +3,7 @@
 #include "fleet/journal.h"
 #include "fleet/plan_values.h"
 #include "protocol/display_format.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +11,7 @@ namespace nimbrax::cli {
 
 using fleet::JournalWrite;
 using Json = nlohmann::ordered_json;
-using protocol::EscapeControls;
+using report::EscapeControls;
 
 namespace {
 
@@ -101,7 +101,7 @@ int RunJournal(std::ostream& out, std::ostream& err, const JournalOptions& optio
         for (const JournalWrite* write : shown) {
             array.push_back(WriteJson(*write));
         }
-        out << protocol::EscapeJsonControls(
+        out << report::EscapeJsonControls(
                    array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace))
             << "\n";
         return kExitOk;

@@ -1,11 +1,20 @@
 #pragma once
 
-#include "cli/device_report.h"
+#include "fleet/found_device.h"
+#include "protocol/bytes.h"
+#include "report/device_report.h"
 
 #include <string>
 #include <vector>
 
 namespace nimbrax::cli {
+
+// One found device as the command line holds it: the reply, the adapter it answered on and
+// where it came in.
+using FoundDevice = fleet::FoundDevice;
+
+// The devices as the reports read them; they refer to the devices' records.
+std::vector<report::ReportedDevice> Reported(const std::vector<FoundDevice>& devices);
 
 enum class OutputFormat { Table, Csv, Json };
 
@@ -13,8 +22,5 @@ enum class OutputFormat { Table, Csv, Json };
 // one of the PC's addresses clashes, as one whose IP another device reports.
 std::string RenderDevices(const std::vector<FoundDevice>& devices, OutputFormat format,
                           const std::vector<protocol::Ipv4Address>& pcAddresses = {});
-
-// Terminal columns the text takes: two for Hangul, CJK and full-width characters.
-std::size_t DisplayWidth(std::string_view text);
 
 } // namespace nimbrax::cli

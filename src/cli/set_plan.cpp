@@ -5,6 +5,7 @@
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
 #include "protocol/ub_protocol.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 
@@ -153,7 +154,8 @@ SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
         const SettingValue* value = reported.find(row.key);
         if (value && !Asked(asked, row.key)) {
             if (auto unusable = UnusableReport(row, *value)) {
-                return Refusal{*unusable + ": give " + OptionOf(row)};
+                // The device sent the value: escaped before a terminal shows it.
+                return Refusal{report::EscapeControls(*unusable) + ": give " + OptionOf(row)};
             }
         }
     }

@@ -1,7 +1,7 @@
 #include "diagnosis/report_text.h"
 
 #include "diagnosis/explain.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 #include <string_view>
@@ -43,7 +43,7 @@ std::vector<std::string> AdaptersInOrder(const Report& report) {
 // the window's report. Their commands quote names for the shell already (ShellWord), escapes
 // included, and must stay as they are to be copied.
 std::string Shown(std::string_view text) {
-    return protocol::EscapeControlsOnly(text);
+    return report::EscapeControlsOnly(text);
 }
 
 std::string Count(std::size_t count, const char* what) {

@@ -1,6 +1,6 @@
 #include "diagnosis/shell_words.h"
 
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 
@@ -16,9 +16,9 @@ std::string ShellWord(std::string_view word) {
     }
     // Control characters would drive the terminal the command is shown on: bash's $'...' holds
     // them as escapes that the shell turns back into the same bytes.
-    if (protocol::HoldsControls(word)) {
+    if (report::HoldsControls(word)) {
         std::string quoted = "$'";
-        for (char c : protocol::EscapeControls(word)) {
+        for (char c : report::EscapeControls(word)) {
             quoted += c == '\'' ? std::string("\\'") : std::string(1, c);
         }
         return quoted + "'";

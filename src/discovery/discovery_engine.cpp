@@ -6,7 +6,7 @@
 #include "platform/network_interfaces.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/display_format.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <cerrno>
 #include <net/if.h>
@@ -86,7 +86,7 @@ void DiscoveryEngine::BindFamilySockets(std::string_view adapterText,
         if (family == DeviceFamily::Server) {
             std::string line(bound ? engine_lines::kBindSuccess : engine_lines::kBindError);
             // The adapter text may come from a profile file someone edited.
-            line += protocol::EscapeControls(adapterText);
+            line += report::EscapeControls(adapterText);
             platform::WriteDebugLine(line);
         }
     }
@@ -243,7 +243,7 @@ std::optional<SendResult> DiscoveryEngine::FollowAdapterInterface(DeviceFamily f
     const platform::SendVia old = *state.via;
     const std::string name = state.interfaceName;
     const std::string adapter =
-        protocol::FormatIpv4(old.source) + " " + protocol::EscapeControls(name);
+        protocol::FormatIpv4(old.source) + " " + report::EscapeControls(name);
     const std::optional<unsigned> now = platform::InterfaceIndexOf(old.source, name);
     if (!now) {
         platform::WriteDebugLine(std::string(engine_lines::kAdapterGone) + adapter);

@@ -1,7 +1,7 @@
 #include "editor/start_state.h"
 
-#include "editor/family_radios.h"
-#include "editor/list_columns.h"
+#include "editor/family/family_radios.h"
+#include "editor/list/list_columns.h"
 #include "editor/window_controls.h"
 #include "protocol/message_fields.h"
 #include "protocol/ub334_protocol.h"

@@ -1,15 +1,18 @@
 #include "fleet/plan_check.h"
 
-#include "protocol/device_report.h"
 #include "protocol/display_format.h"
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
+#include "report/device_report.h"
 
 #include <map>
 
 namespace nimbrax::fleet {
 
 using namespace protocol;
+using report::ReportField;
+using report::ReportFields;
+using report::ReportText;
 using Json = nlohmann::ordered_json;
 
 namespace {

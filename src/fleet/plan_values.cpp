@@ -2,7 +2,7 @@
 
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +10,7 @@
 namespace nimbrax::fleet {
 
 using namespace protocol;
+using report::EscapeControls;
 using Json = nlohmann::ordered_json;
 
 namespace {

@@ -4,7 +4,6 @@
 #include "protocol/field_values.h"
 #include "protocol/input_rules.h"
 #include "protocol/message_fields.h"
-#include "protocol/terminal_text.h"
 #include "protocol/ub_protocol.h"
 
 #include <algorithm>
@@ -272,7 +271,7 @@ std::optional<std::string> UnusableReport(const FieldRow& row, const SettingValu
     }
     const std::string shown = FormatValue(row, value);
     if (std::holds_alternative<ValueProblem>(ParseValue(row, shown))) {
-        return reports + "the " + std::string(row.label) + " '" + EscapeControls(shown) + "', " +
+        return reports + "the " + std::string(row.label) + " '" + shown + "', " +
                std::string(RuleText(row.textRule));
     }
     return std::nullopt;

@@ -62,7 +62,7 @@ std::optional<ValueProblem> CheckValue(const FieldRow& row, Message message,
 // Why a value the device reports cannot go back in a set command when the row requires one:
 // "the device reports no name" (empty or erased), "the device reports port 0", "the device
 // reports the relay address 'x', neither a dotted IPv4 address nor a host name". Empty when
-// it can.
+// it can. The device's text is in it as sent: a caller escapes it before a terminal shows it.
 std::optional<std::string> UnusableReport(const FieldRow& row, const SettingValue& value);
 
 // A value as the reports print it: numbers in decimal, addresses as they are, texts as display

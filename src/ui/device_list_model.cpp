@@ -1,6 +1,6 @@
 #include "ui/device_list_model.h"
 
-#include "protocol/device_report.h"
+#include "report/address_clash.h"
 #include "ui/list_values.h"
 #include "ui/plain_text.h"
 
@@ -150,7 +150,7 @@ void DeviceListModel::MarkFrom(std::size_t first) {
         }
         std::vector<int>& sharing = m_rowsByIp[*row.ip];
         sharing.push_back(static_cast<int>(r));
-        if (!protocol::SharesAddress(Octets(*row.ip), sharing.size())) {
+        if (!report::SharesAddress(Octets(*row.ip), sharing.size())) {
             continue;
         }
         row.marks |= kSharedIp;
@@ -177,7 +177,7 @@ std::uint8_t DeviceListModel::OwnMarks(const Row& row) const {
     if (!row.ip || *row.ip == 0) {
         return marks;
     }
-    if (protocol::IsPcAddress(Octets(*row.ip), m_pcAddresses)) {
+    if (report::IsPcAddress(Octets(*row.ip), m_pcAddresses)) {
         marks |= kPcAddress;
     }
     const auto adapter = AdapterOf(row);

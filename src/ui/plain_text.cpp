@@ -1,6 +1,6 @@
 #include "ui/plain_text.h"
 
-#include "protocol/terminal_text.h"
+#include "report/terminal_text.h"
 
 namespace nimbrax::ui {
 
@@ -23,7 +23,7 @@ PlainLabel::PlainLabel(const QString& text, QWidget* parent)
 
 QString EscapedControls(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return QString::fromStdString(protocol::EscapeControls(
+    return QString::fromStdString(report::EscapeControls(
         std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
 }
 

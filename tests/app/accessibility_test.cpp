@@ -1,7 +1,7 @@
 // The window and its dialogs as assistive technology reads them (QAccessible), and as the
 // keyboard walks them.
 #include "app/main_window.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"

@@ -5,7 +5,7 @@
 #include "app/language_choice.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "password/changepass_dlg.h"

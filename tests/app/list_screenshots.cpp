@@ -4,7 +4,7 @@
 // layout.
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "support/devsim_process.h"
 #include "support/network_namespace.h"

@@ -3,7 +3,7 @@
 // name. Fails when no installed font can draw Hangul.
 #include "app/application_icon.h"
 #include "app/main_window.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "window_harness.h"
 

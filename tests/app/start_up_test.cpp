@@ -2,7 +2,7 @@
 #include "app/build_version.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "offscreen_test_main.h"
 #include "platform/single_instance_lock.h"

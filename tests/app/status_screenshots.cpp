@@ -5,7 +5,7 @@
 #include "adapters/adapter_query.h"
 #include "app/main_window.h"
 #include "devsim/device_defaults.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "protocol/display_format.h"
 #include "support/command_run.h"

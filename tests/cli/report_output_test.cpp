@@ -1,5 +1,6 @@
 #include "cli/report_output.h"
 #include "cli_fixtures.h"
+#include "report/terminal_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -209,8 +210,8 @@ TEST(ReportOutput, ADeviceSeveralHostsAnswerForIsMarked) {
 }
 
 TEST(ReportOutput, HangulTakesTwoColumnsInTheTable) {
-    EXPECT_EQ(DisplayWidth("새 이름"), 7U);
-    EXPECT_EQ(DisplayWidth("abc"), 3U);
+    EXPECT_EQ(report::DisplayWidth("새 이름"), 7U);
+    EXPECT_EQ(report::DisplayWidth("abc"), 3U);
     const auto hangul = vectors::WithFields(ServerReply(7), DeviceFamily::Server,
                                             Message::FindReply, {{"name", "가가"}});
     const std::string table = RenderDevices(
@@ -221,7 +222,7 @@ TEST(ReportOutput, HangulTakesTwoColumnsInTheTable) {
     std::size_t begin = 0;
     for (std::size_t end; (end = table.find('\n', begin)) != std::string::npos; begin = end + 1) {
         const std::string line = table.substr(begin, end - begin);
-        starts.push_back(DisplayWidth(line.substr(0, line.rfind("  ") + 2)));
+        starts.push_back(report::DisplayWidth(line.substr(0, line.rfind("  ") + 2)));
     }
     ASSERT_EQ(starts.size(), 3U);
     EXPECT_EQ(starts[0], starts[1]);

@@ -1,4 +1,4 @@
-#include "editor/list_rows.h"
+#include "editor/list/list_rows.h"
 #include "protocol/ub_protocol.h"
 #include "support/hex.h"
 #include "support/protocol_vectors.h"

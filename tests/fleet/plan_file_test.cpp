@@ -1,8 +1,8 @@
 // Reading a plan: what find prints, edited, back into keyed entries, and every way a file can
 // be no plan.
 #include "fleet/plan_file.h"
-#include "protocol/device_report.h"
 #include "protocol/display_format.h"
+#include "report/devices_csv.h"
 #include "scratch_dir.h"
 #include "support/protocol_vectors.h"
 
@@ -60,7 +60,7 @@ TEST(PlanFile, CsvAsFindWritesItReadsBackExactly) {
         "line\nbreak", "\x1b[2J\u009b", "현관 센서", "\\x41",
     };
     std::vector<std::vector<protocol::Byte>> replies;
-    std::vector<protocol::ReportedDevice> devices;
+    std::vector<report::ReportedDevice> devices;
     for (std::size_t i = 0; i < names.size(); ++i) {
         replies.push_back(vectors::WithFields(
             vectors::Ub3FindReply(),
@@ -71,7 +71,7 @@ TEST(PlanFile, CsvAsFindWritesItReadsBackExactly) {
     for (const auto& reply : replies) {
         devices.push_back({"10.77.0.1", DeviceFamily::UB3, reply});
     }
-    const std::string csv = protocol::DevicesCsv(devices, {});
+    const std::string csv = report::DevicesCsv(devices, {});
     const auto entries = Entries(csv);
     ASSERT_EQ(entries.size(), names.size()) << csv;
     for (std::size_t i = 0; i < names.size(); ++i) {

@@ -1,8 +1,8 @@
 #include "window_harness.h"
 
 #include "discovery/engine_lines.h"
-#include "editor/device_list_fill.h"
-#include "editor/family_controls.h"
+#include "editor/family/family_controls.h"
+#include "editor/list/device_list_fill.h"
 #include "editor/window_controls.h"
 #include "password/pass_dlg.h"
 #include "protocol/display_format.h"

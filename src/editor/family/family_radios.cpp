@@ -1,0 +1,31 @@
+#include "editor/family/family_radios.h"
+
+#include "editor/family/family_controls.h"
+#include "ui/template_dialog.h"
+
+#include <QAbstractButton>
+
+namespace nimbrax::editor {
+
+using protocol::DeviceFamily;
+
+bool IsFamilyChecked(const ui::TemplateDialog& window, DeviceFamily family) {
+    return window.button(ControlsOf(family).radioId)->isChecked();
+}
+
+std::optional<DeviceFamily> CheckedFamily(const ui::TemplateDialog& window) {
+    for (DeviceFamily family : protocol::kFamilyOrder) {
+        if (IsFamilyChecked(window, family)) {
+            return family;
+        }
+    }
+    return std::nullopt;
+}
+
+void CheckOnlyFamily(ui::TemplateDialog& window, DeviceFamily family) {
+    for (DeviceFamily other : protocol::kFamilyOrder) {
+        window.button(ControlsOf(other).radioId)->setChecked(other == family);
+    }
+}
+
+} // namespace nimbrax::editor
