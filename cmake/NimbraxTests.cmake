@@ -14,9 +14,10 @@ set(NIMBRAX_TESTBED_SKIP 77)
 #                       [ARGS <args...>]       arguments after the executable
 #                       [ENVIRONMENT <vars...>] instead of QT_QPA_PLATFORM=offscreen
 #                       [LABELS <labels...>]   instead of ui
-#                       [TIMEOUT <seconds>])
+#                       [TIMEOUT <seconds>]
+#                       [COST <seconds>])       a long test, started first by a parallel ctest
 function(nimbrax_add_qt_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "GTEST;LAN" "TIMEOUT;EXECUTABLE"
+  cmake_parse_arguments(PARSE_ARGV 1 arg "GTEST;LAN" "TIMEOUT;COST;EXECUTABLE"
                         "SOURCES;LIBRARIES;LAUNCHER;ARGS;ENVIRONMENT;LABELS")
   set(target ${arg_EXECUTABLE})
   if(NOT target)
@@ -44,6 +45,9 @@ function(nimbrax_add_qt_test name)
   endif()
   if(arg_TIMEOUT)
     list(APPEND extra TIMEOUT ${arg_TIMEOUT})
+  endif()
+  if(arg_COST)
+    list(APPEND extra COST ${arg_COST})
   endif()
 
   if(arg_GTEST)

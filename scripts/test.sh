@@ -9,4 +9,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 dir=$(scripts/build.sh "$@" | tail -n 1)
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+# Most tests spend their time in the devices' and the tool's prescribed waits, not on the
+# processor: three at a time per processor keep it busy (NIMBRAX_TEST_JOBS overrides).
+ctest --test-dir "$dir" --output-on-failure -j "${NIMBRAX_TEST_JOBS:-$(($(nproc) * 3))}"
