@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (grown) {
-        window->resize(kGrownSize);
+        // Near the screen's corner: centred as it opened, it would reach past the screen's bottom.
+        window->setGeometry(
+            QRect(window->screen()->availableGeometry().topLeft() + QPoint(20, 20), kGrownSize));
         if (!QTest::qWaitFor([&] { return window->size() == kGrownSize; })) {
             std::fputs("the window did not grow\n", stderr);
             return 1;
