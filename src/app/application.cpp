@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/settings_profile.h"
 #include "app/step_clock.h"
+#include "app/window_layout.h"
 #include "platform/debug_output.h"
 #include "platform/single_instance_lock.h"
 #include "report/terminal_text.h"
@@ -39,12 +40,16 @@ int RunDetector(const WindowServices& services, const std::string& instanceLockN
     std::optional<QPoint> place;
     for (;;) {
         CNimbraxDetectorNewDlg window(services);
+        const WindowLayout layout = LoadWindowLayout();
+        RestoreWindowGeometry(window, layout);
         // Where the window stood before a change of language; Wayland places windows itself.
         if (place && QGuiApplication::platformName() != QLatin1String("wayland")) {
             window.move(*place);
         }
         window.OnInitDialog();
+        RestoreListLayout(window, layout);
         services.dialogRunner.run(window);
+        SaveWindowLayout(LayoutOf(window));
         const auto language = window.languageChosen();
         if (!language) {
             return EXIT_SUCCESS;

@@ -35,13 +35,21 @@ void DeviceSelection::Select(int row) {
     m_window.edit(ids::kMacAddress)->setReadOnly(true);
 }
 
-int DeviceSelection::Index() const {
-    const auto family = editor::CheckedFamily(m_window);
-    if (!family || m_row < 0 || !m_mac) {
+std::optional<DeviceSelection::Slot>
+DeviceSelection::SlotIn(std::optional<protocol::DeviceFamily> family) const {
+    const int index = family ? IndexIn(*family) : -1;
+    if (index < 0) {
+        return std::nullopt;
+    }
+    return Slot{*family, index, m_engine.Table(*family).origin(static_cast<std::size_t>(index))};
+}
+
+int DeviceSelection::IndexIn(protocol::DeviceFamily family) const {
+    if (m_row < 0 || !m_mac) {
         return -1;
     }
-    const discovery::DeviceTable& table = m_engine.Table(*family);
-    const std::size_t keyOffset = protocol::Traits(*family).keyOffset;
+    const discovery::DeviceTable& table = m_engine.Table(family);
+    const std::size_t keyOffset = protocol::Traits(family).keyOffset;
     const auto holds = [&](std::size_t index) {
         const protocol::ByteView record = table.record(index);
         return record.size() >= keyOffset + 6 &&
@@ -61,37 +69,26 @@ int DeviceSelection::Index() const {
     return -1;
 }
 
-std::optional<protocol::ByteView> DeviceSelection::Record() const {
-    const auto family = editor::CheckedFamily(m_window);
-    const int index = Index();
-    if (!family || index < 0) {
+std::optional<protocol::ByteView> DeviceSelection::Record(const std::optional<Slot>& slot) const {
+    if (!slot) {
         return std::nullopt;
     }
     // A find since the selection may have emptied the table: then there is nothing to show.
     const protocol::ByteView record =
-        m_engine.Table(*family).record(static_cast<std::size_t>(index));
+        m_engine.Table(slot->family).record(static_cast<std::size_t>(slot->index));
     return record.empty() ? std::nullopt : std::optional(record);
 }
 
-std::optional<discovery::ReplyOrigin> DeviceSelection::Origin() const {
-    const auto family = editor::CheckedFamily(m_window);
-    const int index = Index();
-    if (!family || index < 0) {
-        return std::nullopt;
-    }
-    return m_engine.Table(*family).origin(static_cast<std::size_t>(index));
-}
-
 std::optional<editor::Addressing> DeviceSelection::WiredAddressing() const {
-    const auto record = Record();
-    return record ? editor::WiredAddressing(*editor::CheckedFamily(m_window), *record)
-                  : std::nullopt;
+    const auto slot = SlotIn(editor::CheckedFamily(m_window));
+    const auto record = Record(slot);
+    return record ? editor::WiredAddressing(slot->family, *record) : std::nullopt;
 }
 
 std::optional<editor::Addressing> DeviceSelection::WifiAddressing() const {
-    const auto record = Record();
-    return record ? editor::WifiAddressing(*editor::CheckedFamily(m_window), *record)
-                  : std::nullopt;
+    const auto slot = SlotIn(editor::CheckedFamily(m_window));
+    const auto record = Record(slot);
+    return record ? editor::WifiAddressing(slot->family, *record) : std::nullopt;
 }
 
 } // namespace nimbrax::app

@@ -4,6 +4,7 @@
 #include "editor/form/filled_form.h"
 #include "editor/form/record_addressing.h"
 #include "protocol/bytes.h"
+#include "protocol/device_family.h"
 
 #include <optional>
 
@@ -24,11 +25,16 @@ public:
 
     // The list's selection moved to `row` (-1 for none): the form shows that device.
     void Select(int row);
-    // The table slot of the selected device: the slot holding the MAC noted at the selection,
-    // -1 when none does now. Saves act on it, never on a row number alone.
-    int Index() const;
-    std::optional<protocol::ByteView> Record() const;
-    std::optional<discovery::ReplyOrigin> Origin() const;
+    // The selected device in the table of `family` (the one whose radio is on, which a step
+    // works out once and passes on): the slot holding the MAC noted at the selection, and where
+    // its reply came in; nothing when no slot holds it now. Saves act on it, never on a row
+    // number alone.
+    struct Slot {
+        protocol::DeviceFamily family;
+        int index;
+        std::optional<discovery::ReplyOrigin> origin;
+    };
+    std::optional<Slot> SlotIn(std::optional<protocol::DeviceFamily> family) const;
     std::optional<editor::Addressing> WiredAddressing() const;
     std::optional<editor::Addressing> WifiAddressing() const;
     // What the form was filled with: whether a server save changes anything, which I/O texts
@@ -37,6 +43,9 @@ public:
     int row() const { return m_row; }
 
 private:
+    int IndexIn(protocol::DeviceFamily family) const;
+    std::optional<protocol::ByteView> Record(const std::optional<Slot>& slot) const;
+
     ui::TemplateDialog& m_window;
     discovery::DiscoveryEngine& m_engine;
     int m_row = -1;

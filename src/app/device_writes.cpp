@@ -1,8 +1,8 @@
 #include "app/device_writes.h"
 
 #include "app/adapter_picker.h"
-#include "app/device_selection.h"
 #include "app/step_sequencer.h"
+#include "editor/family/family_radios.h"
 #include "editor/password/password_change.h"
 #include "editor/save/save_command.h"
 #include "editor/save/save_start.h"
@@ -25,13 +25,13 @@ DeviceWrites::DeviceWrites(ui::TemplateDialog& window, discovery::DiscoveryEngin
     , m_adapters(adapters)
     , m_hold(std::move(hold)) {}
 
-editor::WriteContext DeviceWrites::Context() const {
+editor::WriteContext DeviceWrites::Context(const std::optional<DeviceSelection::Slot>& slot) const {
     return {m_window,
             m_engine,
             m_services.messageBoxes,
             m_services.dialogRunner,
             m_hold,
-            m_selection.Origin()};
+            slot ? slot->origin : std::nullopt};
 }
 
 void DeviceWrites::Save() {
@@ -40,19 +40,25 @@ void DeviceWrites::Save() {
         // whatever a reply meanwhile does to the list and its selection.
         const bool selected = m_window.deviceList(editor::ids::kDeviceList)->selectedRow() >= 0;
         // Every adapter at once names no interface: the selected device's does.
-        const auto origin = m_selection.Origin();
+        const auto slot = m_selection.SlotIn(editor::CheckedFamily(m_window));
+        const auto origin = slot ? slot->origin : std::nullopt;
         editor::ForgetAdapterNeighbours(m_adapters.isEveryAdapter() && origin
                                             ? protocol::FormatIpv4(origin->localAddress)
                                             : m_adapters.ip());
         m_steps.Then(editor::kNeighbourCacheSettle, [this, selected] {
-            editor::SaveSettings(Context(), selected ? m_selection.Index() : -1,
-                                 m_selection.filledForm());
+            // A reply during the pause may have moved the device to another slot.
+            const auto now = m_selection.SlotIn(editor::CheckedFamily(m_window));
+            editor::SaveSettings(Context(now), now ? std::optional(now->family) : std::nullopt,
+                                 selected && now ? now->index : -1, m_selection.filledForm());
         });
     });
 }
 
 void DeviceWrites::ChangePassword() {
-    m_steps.Start([this] { editor::ChangeDevicePassword(Context(), m_selection.Index()); });
+    m_steps.Start([this] {
+        const auto slot = m_selection.SlotIn(editor::CheckedFamily(m_window));
+        editor::ChangeDevicePassword(Context(slot), slot ? slot->index : -1);
+    });
 }
 
 } // namespace nimbrax::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/device_selection.h"
 #include "app/window_services.h"
 #include "editor/save/write_context.h"
 
@@ -9,7 +10,6 @@
 namespace nimbrax::app {
 
 class AdapterPicker;
-class DeviceSelection;
 class StepSequencer;
 
 // The two writes to the selected device, the save button's and the password change's. Each is
@@ -29,7 +29,8 @@ public:
     void ChangePassword();
 
 private:
-    editor::WriteContext Context() const;
+    // Where the device's reply came in goes with the write.
+    editor::WriteContext Context(const std::optional<DeviceSelection::Slot>& slot) const;
 
     ui::TemplateDialog& m_window;
     discovery::DiscoveryEngine& m_engine;

@@ -3,6 +3,7 @@
 #include "app/about_dlg.h"
 #include "app/language_choice.h"
 #include "app/list_filter_box.h"
+#include "app/window_layout.h"
 #include "discovery/notification.h"
 #include "editor/family/family_controls.h"
 #include "editor/family/family_radios.h"
@@ -69,7 +70,7 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_writes(*this, m_engine, services, m_steps, m_selection, m_adapters,
                [this](std::chrono::milliseconds delay) { HoldForRefind(delay); }) {
     setMessageMap(MessageMapOf());
-    new ListFilterBox(*this);
+    m_anchors = &LetWindowGrow(*this, *m_status, *new ListFilterBox(*this));
     m_steps.OnWaitingChanged([this](bool waiting) {
         m_stepsWaiting = waiting;
         RefreshControls();

@@ -23,6 +23,10 @@
 #include <string>
 #include <vector>
 
+namespace nimbrax::ui {
+class ControlAnchors;
+}
+
 namespace nimbrax::app {
 
 // The whole user interface: adapter choice, family radios, device list, detail form, and a
@@ -93,6 +97,8 @@ public:
     // The language the window closed to open again in; nothing when it closed for good.
     std::optional<ui::Language> languageChosen() const { return m_reopenIn; }
     QMenu& systemMenu() { return m_systemMenu; }
+    // How the controls follow the window as it grows; a control added later anchors itself here.
+    ui::ControlAnchors& anchors() { return *m_anchors; }
 
     const StatusLine& statusLine() const { return *m_status; }
     const std::string& adapterIp() const { return m_adapters.ip(); }
@@ -135,6 +141,7 @@ private:
     QMenu m_systemMenu{this};
     StatusLine* m_status;
     DeviceListMenu* m_listMenu;
+    ui::ControlAnchors* m_anchors;
     StepSequencer m_steps;   // finds, saves, the acknowledgement path, closing
     StepSequencer m_display; // paces the status line: the find's listening, the countdown
     bool m_stepsWaiting = false;

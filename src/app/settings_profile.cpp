@@ -8,14 +8,23 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <cstring>
 #include <memory>
 
 namespace nimbrax::app {
 namespace {
 
+QString EntryKey(const QString& entry) {
+    return QStringLiteral("%1/%2").arg(QLatin1String(adapters::kProfileSection), entry);
+}
+
 QString EntryKey(const char* entry = adapters::kProfileEntry) {
-    return QStringLiteral("%1/%2").arg(QLatin1String(adapters::kProfileSection),
-                                       QLatin1String(entry));
+    return EntryKey(QLatin1String(entry));
+}
+
+// An entry of a set of list columns: its name, then the set's number of columns.
+QString ColumnsEntryKey(const char* entry, int columns) {
+    return EntryKey(QLatin1String(entry) + QString::number(columns));
 }
 
 constexpr const char* kLanguageEntry = "Language";
@@ -85,6 +94,138 @@ std::optional<bool> BooleanOf(const QVariant& value) {
     return std::nullopt;
 }
 
+constexpr const char* kWindowLeftEntry = "WindowLeft";
+constexpr const char* kWindowTopEntry = "WindowTop";
+constexpr const char* kWindowWidthEntry = "WindowWidth";
+constexpr const char* kWindowHeightEntry = "WindowHeight";
+constexpr const char* kWindowMaximizedEntry = "WindowMaximized";
+// Followed by the number of columns of the set they are for.
+constexpr const char* kColumnWidthsEntry = "ListColumnWidths";
+constexpr const char* kSortEntry = "ListSort";
+constexpr const char* kAscending = "ascending";
+constexpr const char* kDescending = "descending";
+// Far beyond any screen, and far from overflowing a rectangle's edges.
+constexpr int kMostPixels = 100000;
+
+void WriteIgnoredEntry(const QString& key, const QVariant& value, const char* why) {
+    platform::WriteDebugLine("Profile entry " + key.toStdString() + " " + why + ", ignored: " +
+                             report::EscapeControls(value.toString().toStdString()));
+}
+
+// A whole number within ±kMostPixels, written as text.
+std::optional<int> PixelsOf(const QVariant& value) {
+    if (value.typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int pixels = value.toString().trimmed().toInt(&ok);
+    return ok && pixels >= -kMostPixels && pixels <= kMostPixels ? std::optional(pixels)
+                                                                 : std::nullopt;
+}
+
+// QSettings reads "a, b" written by hand or by it as a list, a lone item as a text.
+QStringList ItemsOf(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList) {
+        return value.toStringList();
+    }
+    return value.typeId() == QMetaType::QString ? value.toString().split(QLatin1Char(','))
+                                                : QStringList();
+}
+
+std::optional<QRect> ReadWindowGeometry(const QSettings& profile) {
+    int numbers[4] = {};
+    int at = 0;
+    for (const char* entry :
+         {kWindowLeftEntry, kWindowTopEntry, kWindowWidthEntry, kWindowHeightEntry}) {
+        const QVariant value = profile.value(EntryKey(entry));
+        if (!value.isValid()) {
+            return std::nullopt; // an old profile, or none: the template's size
+        }
+        const auto pixels = PixelsOf(value);
+        if (!pixels) {
+            WriteIgnoredEntry(EntryKey(entry), value, "is no number of pixels");
+            return std::nullopt;
+        }
+        numbers[at++] = *pixels;
+    }
+    if (numbers[2] <= 0 || numbers[3] <= 0) {
+        platform::WriteDebugLine("Profile entries " + EntryKey(kWindowWidthEntry).toStdString() +
+                                 " and " + EntryKey(kWindowHeightEntry).toStdString() +
+                                 " give no size, ignored");
+        return std::nullopt;
+    }
+    return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+}
+
+std::optional<std::vector<int>> ReadColumnWidths(const QVariant& value, int columns) {
+    const QStringList items = ItemsOf(value);
+    if (items.size() != columns) {
+        return std::nullopt;
+    }
+    std::vector<int> widths;
+    for (const QString& item : items) {
+        bool ok = false;
+        const int width = item.trimmed().toInt(&ok);
+        if (!ok || width < 0 || width > ui::kMostColumnWidth) {
+            return std::nullopt;
+        }
+        widths.push_back(width);
+    }
+    return widths;
+}
+
+// "<column>, ascending" or "<column>, descending"; column -1 for none.
+bool ReadSort(const QVariant& value, int columns, ui::ColumnLayout& layout) {
+    const QStringList items = ItemsOf(value);
+    if (items.size() != 2) {
+        return false;
+    }
+    bool ok = false;
+    const int column = items[0].trimmed().toInt(&ok);
+    const QString order = items[1].trimmed();
+    if (!ok || column < -1 || column >= columns ||
+        (order != QLatin1String(kAscending) && order != QLatin1String(kDescending))) {
+        return false;
+    }
+    layout.sortColumn = column;
+    layout.sortOrder =
+        order == QLatin1String(kAscending) ? Qt::AscendingOrder : Qt::DescendingOrder;
+    return true;
+}
+
+// The column sets the profile has entries for, by the number that ends the entries' names.
+std::map<int, ui::ColumnLayout> ReadColumnLayouts(QSettings& profile) {
+    std::map<int, ui::ColumnLayout> layouts;
+    profile.beginGroup(QLatin1String(adapters::kProfileSection));
+    const QStringList keys = profile.childKeys();
+    profile.endGroup();
+    for (const QString& key : keys) {
+        if (!key.startsWith(QLatin1String(kColumnWidthsEntry))) {
+            continue;
+        }
+        bool ok = false;
+        const int columns = key.mid(int(std::strlen(kColumnWidthsEntry))).toInt(&ok);
+        if (!ok || columns <= 0 || columns > ui::kMostColumns) {
+            continue;
+        }
+        const QString widthsKey = EntryKey(key);
+        const QVariant widths = profile.value(widthsKey);
+        const auto read = ReadColumnWidths(widths, columns);
+        if (!read) {
+            WriteIgnoredEntry(widthsKey, widths, "is no list of column widths");
+            continue;
+        }
+        ui::ColumnLayout& layout = layouts[columns];
+        layout.widths = *read;
+        const QString sortKey = ColumnsEntryKey(kSortEntry, columns);
+        const QVariant sort = profile.value(sortKey);
+        if (sort.isValid() && !ReadSort(sort, columns, layout)) {
+            WriteIgnoredEntry(sortKey, sort, "is no column and order");
+        }
+    }
+    return layouts;
+}
+
 } // namespace
 
 std::string SettingsAdapterProfile::LoadRememberedAdapter() const {
@@ -152,6 +293,52 @@ void SaveLanguageEntry(ui::Language language) {
     if (const auto profile = OpenProfile()) {
         profile->setValue(EntryKey(kLanguageEntry),
                           QString::fromLatin1(LanguageCode(language).data()));
+    }
+}
+
+WindowLayout LoadWindowLayout() {
+    const auto profile = OpenProfile();
+    if (!profile) {
+        return {};
+    }
+    WindowLayout layout;
+    layout.geometry = ReadWindowGeometry(*profile);
+    const QVariant maximized = profile->value(EntryKey(kWindowMaximizedEntry));
+    if (maximized.isValid()) {
+        const auto read = BooleanOf(maximized);
+        if (!read) {
+            WriteIgnoredEntry(EntryKey(kWindowMaximizedEntry), maximized, "is no yes or no");
+        }
+        layout.maximized = read.value_or(false);
+    }
+    layout.columns = ReadColumnLayouts(*profile);
+    return layout;
+}
+
+void SaveWindowLayout(const WindowLayout& layout) {
+    const auto profile = OpenProfile();
+    if (!profile) {
+        return;
+    }
+    if (layout.geometry) {
+        const QRect& geometry = *layout.geometry;
+        profile->setValue(EntryKey(kWindowLeftEntry), QString::number(geometry.x()));
+        profile->setValue(EntryKey(kWindowTopEntry), QString::number(geometry.y()));
+        profile->setValue(EntryKey(kWindowWidthEntry), QString::number(geometry.width()));
+        profile->setValue(EntryKey(kWindowHeightEntry), QString::number(geometry.height()));
+    }
+    profile->setValue(EntryKey(kWindowMaximizedEntry), layout.maximized);
+    for (const auto& [columns, columnLayout] : layout.columns) {
+        QStringList widths;
+        for (int width : columnLayout.widths) {
+            widths << QString::number(width);
+        }
+        profile->setValue(ColumnsEntryKey(kColumnWidthsEntry, columns), widths);
+        profile->setValue(
+            ColumnsEntryKey(kSortEntry, columns),
+            QStringList{QString::number(columnLayout.sortColumn),
+                        QLatin1String(columnLayout.sortOrder == Qt::AscendingOrder ? kAscending
+                                                                                   : kDescending)});
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "adapters/adapter_profile.h"
+#include "app/window_layout.h"
 #include "ui/language.h"
 
 #include <optional>
@@ -22,5 +23,13 @@ public:
 // holds anything else (a debug line says so).
 std::optional<ui::Language> LoadLanguageEntry();
 void SaveLanguageEntry(ui::Language language);
+
+// Entries of the same section, absent from a profile older than them: "WindowLeft", "WindowTop",
+// "WindowWidth", "WindowHeight" (pixels, the window's inside while not maximised),
+// "WindowMaximized", and per set of list columns "ListColumnWidths<N>" (the N widths) and
+// "ListSort<N>" (a column, or -1, and "ascending" or "descending"). An entry that holds anything
+// else is ignored, and a debug line says so.
+WindowLayout LoadWindowLayout();
+void SaveWindowLayout(const WindowLayout& layout);
 
 } // namespace nimbrax::app

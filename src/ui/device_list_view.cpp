@@ -108,6 +108,9 @@ void DeviceListView::fitRowHeightToFont() {
 }
 
 void DeviceListView::setColumns(const std::vector<ListColumn>& columns) {
+    if (m_model.columnCount() > 0) {
+        m_layouts[m_model.columnCount()] = currentLayout();
+    }
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_model.setColumns(columns);
     m_rowsSource = 0;
@@ -118,7 +121,63 @@ void DeviceListView::setColumns(const std::vector<ListColumn>& columns) {
         setColumnHidden(static_cast<int>(i), false);
         setColumnWidth(static_cast<int>(i), columns[i].width);
     }
+    if (const auto left = m_layouts.find(static_cast<int>(columns.size()));
+        left != m_layouts.end()) {
+        applyWidths(left->second);
+    }
     setAdapterColumnShown(m_adapterColumnShown);
+}
+
+ColumnLayout DeviceListView::currentLayout() const {
+    const int count = m_model.columnCount();
+    const auto left = m_layouts.find(count);
+    ColumnLayout layout;
+    for (int column = 0; column < count; ++column) {
+        int width = columnWidth(column);
+        // A hidden column has no width of its own: the one it had, or the set's.
+        if (isColumnHidden(column)) {
+            width =
+                left != m_layouts.end() ? left->second.widths[static_cast<std::size_t>(column)] : 0;
+        }
+        layout.widths.push_back(width);
+    }
+    layout.sortColumn = horizontalHeader()->sortIndicatorSection();
+    layout.sortOrder = horizontalHeader()->sortIndicatorOrder();
+    return layout;
+}
+
+void DeviceListView::applyWidths(const ColumnLayout& layout) {
+    for (std::size_t column = 0; column < layout.widths.size(); ++column) {
+        const int width = layout.widths[column];
+        if (width > 0 && width <= kMostColumnWidth) {
+            setColumnWidth(static_cast<int>(column), width);
+        }
+    }
+}
+
+std::map<int, ColumnLayout> DeviceListView::columnLayouts() const {
+    std::map<int, ColumnLayout> layouts = m_layouts;
+    if (m_model.columnCount() > 0) {
+        layouts[m_model.columnCount()] = currentLayout();
+    }
+    return layouts;
+}
+
+void DeviceListView::rememberColumnLayouts(std::map<int, ColumnLayout> layouts) {
+    std::erase_if(layouts, [](const auto& entry) {
+        return entry.first <= 0 || entry.second.widths.size() != std::size_t(entry.first);
+    });
+    m_layouts = std::move(layouts);
+    const int count = m_model.columnCount();
+    const auto shown = m_layouts.find(count);
+    if (count == 0 || shown == m_layouts.end()) {
+        return;
+    }
+    applyWidths(shown->second);
+    const int sortColumn = shown->second.sortColumn;
+    if (sortColumn >= 0 && sortColumn < count) {
+        horizontalHeader()->setSortIndicator(sortColumn, shown->second.sortOrder);
+    }
 }
 
 int DeviceListView::columnCount() const {

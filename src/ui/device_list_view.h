@@ -6,6 +6,7 @@
 
 #include <QTableView>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace nimbrax::ui {
@@ -25,8 +26,15 @@ public:
     explicit DeviceListView(QWidget* parent = nullptr);
 
     // Replaces every column. An Adapter column is hidden until setAdapterColumnShown, and
-    // shown beside the device's IP; the sort is dropped.
+    // shown beside the device's IP; the sort is dropped. A set of columns shown before with as
+    // many columns gets back the widths it was left with.
     void setColumns(const std::vector<ListColumn>& columns);
+    // Every set's widths and sort as it was left, the set shown now as it is, by the number of
+    // columns of the set.
+    std::map<int, ColumnLayout> columnLayouts() const;
+    // Widths and sorts to give the sets when they are shown; the set shown now takes its own at
+    // once, its sort included. A layout whose widths do not match its set is left out.
+    void rememberColumnLayouts(std::map<int, ColumnLayout> layouts);
     // The columns shown.
     int columnCount() const;
     QString columnHeader(int column) const;
@@ -85,6 +93,8 @@ signals:
 
 private:
     void fitRowHeightToFont();
+    ColumnLayout currentLayout() const;
+    void applyWidths(const ColumnLayout& layout);
     void clearSelectionSilently();
     int listedRowOf(const QModelIndex& shown) const;
     void notifySelectionChange(const QItemSelection& selected, const QItemSelection& deselected);
@@ -95,7 +105,8 @@ private:
     std::uint64_t m_rowsSource = 0;
     std::size_t m_conflictsShown = 0;
     bool m_adapterColumnShown = false;
-    int m_notifiedCurrent = -1; // the listed row of the last focus notification
+    std::map<int, ColumnLayout> m_layouts; // of the sets not shown now
+    int m_notifiedCurrent = -1;            // the listed row of the last focus notification
 };
 
 } // namespace nimbrax::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 namespace nimbrax::ui {
 
@@ -18,6 +19,18 @@ struct ListColumn {
     // What assistive technology reads for the header where the header alone would be read the
     // same as another's (the Wi-Fi interface's columns); empty: the header.
     QString spokenHeader{};
+};
+
+// Beyond any screen: a remembered width above it is no width.
+inline constexpr int kMostColumnWidth = 10000;
+// More than any set of the list has.
+inline constexpr int kMostColumns = 64;
+
+// The widths and sort a set of columns was left with, to give it again.
+struct ColumnLayout {
+    std::vector<int> widths; // pixels, per column; 0: the set's own width
+    int sortColumn = -1;     // none
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };
 
 } // namespace nimbrax::ui

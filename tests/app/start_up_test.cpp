@@ -75,6 +75,7 @@ class StartUpTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void secondCopyIsRefused();
     void firstCopyRunsTheWindowUntilItCloses();
     void aLockThatCannotBeTriedStillStartsTheTool();
@@ -86,7 +87,16 @@ private slots:
     void aProfileThatIsNoRegularFileIsNotRead();
     void buildDateGivesTheVersion_data();
     void buildDateGivesTheVersion();
+
+private:
+    QTemporaryDir m_home;
 };
+
+// A window that runs keeps its layout in the profile: a home of the test's own, not the user's.
+void StartUpTest::initTestCase() {
+    QVERIFY(m_home.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_home.path());
+}
 
 void StartUpTest::secondCopyIsRefused() {
     // Held as a running copy would hold it (or already held by one).

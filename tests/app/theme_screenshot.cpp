@@ -1,7 +1,8 @@
 // A picture of the main window for people to look at (docs/screenshots/): as the screen shows it
 // at any scale (run it with QT_SCALE_FACTOR=2 for 200 %), in the style's light palette or a dark
 // one, listing UB devices whose rows carry both marks: address clashes (with the PC and between
-// two devices) and an address outside the adapter's network. On a real X server (Xvfb).
+// two devices) and an address outside the adapter's network; or grown to 1400x1000, listing
+// those and more of the simulator's devices. On a real X server (Xvfb).
 #include "app/application_icon.h"
 #include "app/main_window.h"
 #include "dark_palette.h"
@@ -38,7 +39,11 @@ constexpr Listed kDevices[] = {
     {"192.0.2.26", "주차장 차단기"},
 };
 
-std::vector<std::vector<protocol::Byte>> Replies() {
+// Devices as the simulator makes them by default, after the marked ones.
+constexpr std::size_t kGrownDevices = 40;
+const QSize kGrownSize(1400, 1000);
+
+std::vector<std::vector<protocol::Byte>> Replies(std::size_t devices) {
     std::vector<std::vector<protocol::Byte>> replies;
     for (std::size_t i = 0; i < std::size(kDevices); ++i) {
         std::vector<protocol::Byte> reply = devsim::MakeDefaultDevice(DeviceFamily::UB, i).reply;
@@ -52,6 +57,9 @@ std::vector<std::vector<protocol::Byte>> Replies() {
         }
         replies.push_back(std::move(reply));
     }
+    for (std::size_t i = std::size(kDevices); i < devices; ++i) {
+        replies.push_back(devsim::MakeDefaultDevice(DeviceFamily::UB, i).reply);
+    }
     return replies;
 }
 
@@ -60,8 +68,8 @@ std::vector<std::vector<protocol::Byte>> Replies() {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const std::string_view look = argc == 3 ? argv[2] : "light";
-    if (argc < 2 || argc > 3 || (look != "light" && look != "dark")) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [light|dark]\n", argv[0]);
+    if (argc < 2 || argc > 3 || (look != "light" && look != "dark" && look != "grown")) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [light|dark|grown]\n", argv[0]);
         return 2;
     }
     if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
@@ -79,11 +87,21 @@ int main(int argc, char** argv) {
     harness.adapterQuery.m_adapters = {
         {"192.0.2.10", "eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, "255.255.255.0"}};
     harness.profile.m_value = "192.0.2.10";
-    const auto replies = Replies();
+    const bool grown = look == "grown";
+    const auto replies = Replies(grown ? kGrownDevices : std::size(kDevices));
     auto window = replies.empty() ? nullptr : OpenListing(harness, DeviceFamily::UB, replies);
     if (window == nullptr) {
         std::fputs("the window did not list the devices\n", stderr);
         return 1;
+    }
+    if (grown) {
+        // Near the screen's corner: centred as it opened, it would reach past the screen's bottom.
+        window->setGeometry(
+            QRect(window->screen()->availableGeometry().topLeft() + QPoint(20, 20), kGrownSize));
+        if (!QTest::qWaitFor([&] { return window->size() == kGrownSize; })) {
+            std::fputs("the window did not grow\n", stderr);
+            return 1;
+        }
     }
     window->deviceList(editor::ids::kDeviceList)->selectRow(5);
     window->activateWindow();

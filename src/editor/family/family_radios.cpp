@@ -15,7 +15,7 @@ bool IsFamilyChecked(const ui::TemplateDialog& window, DeviceFamily family) {
 
 std::optional<DeviceFamily> CheckedFamily(const ui::TemplateDialog& window) {
     for (DeviceFamily family : protocol::kFamilyOrder) {
-        if (IsFamilyChecked(window, family)) {
+        if (window.button(ControlsOf(family).radioId)->isChecked()) {
             return family;
         }
     }

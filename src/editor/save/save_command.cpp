@@ -1,7 +1,6 @@
 #include "editor/save/save_command.h"
 
 #include "discovery/discovery_engine.h"
-#include "editor/family/family_radios.h"
 #include "editor/save/io_save.h"
 #include "editor/save/save_start.h"
 #include "editor/save/server_save.h"
@@ -9,10 +8,14 @@
 
 namespace nimbrax::editor {
 
-void SaveSettings(const WriteContext& context, int selectedIndex, const FilledForm& filled) {
+void SaveSettings(const WriteContext& context, std::optional<protocol::DeviceFamily> family,
+                  int selectedIndex, const FilledForm& filled) {
+    // Refused before the form is read, which shows nothing: the same messages in the same order.
+    if (family && RefuseSeveralHosts(context, *family, selectedIndex)) {
+        return;
+    }
     const auto form = StartSave(context, selectedIndex);
-    const auto family = CheckedFamily(context.window);
-    if (!form || !family || RefuseSeveralHosts(context, *family, selectedIndex)) {
+    if (!form || !family) {
         return;
     }
     const protocol::ByteView record =
