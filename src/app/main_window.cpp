@@ -70,6 +70,17 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
                [this](std::chrono::milliseconds delay) { HoldForRefind(delay); }) {
     setMessageMap(MessageMapOf());
     new ListFilterBox(*this);
+    m_batch = new BatchActions(
+        *this, m_engine, services, m_adapters, [this] { ReleaseForBatch(); },
+        [this] { ResumeAfterBatch(); });
+    m_batch->setParent(this);
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(&m_batch->settingsAction());
+    connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this, [this] {
+                m_batch->SelectionChanged();
+                RefreshControls();
+            });
     m_steps.OnWaitingChanged([this](bool waiting) {
         m_stepsWaiting = waiting;
         RefreshControls();
@@ -226,7 +237,11 @@ void CNimbraxDetectorNewDlg::RefreshControls() {
     }
     for (int id : kStepControls) {
         const bool held = m_heldFor && (id == ids::kSaveButton || id == ids::kDeviceList);
-        const bool enabled = !m_stepsWaiting && !held;
+        // Single-device writes are not offered for several rows; nothing finds during a batch.
+        const bool several = m_batch != nullptr && m_batch->several() &&
+                             (id == ids::kSaveButton || id == ids::kChangePasswordButton);
+        const bool enabled =
+            !m_stepsWaiting && !held && !several && (m_batch == nullptr || !m_batch->running());
         QWidget* widget = control(id);
         QWidget* focused = focusWidget();
         // Qt would hand the focus of a disabled control to the next one, where a second Space
@@ -368,6 +383,33 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
     }
     m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
     m_adapters.UpdateList();
+}
+
+// --- batches --------------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::ReleaseForBatch() {
+    m_refindTimer.stop();
+    m_steps.Cancel();
+    m_finding.ForgetOutcome();
+    // Unbound sockets hold no port: the run binds its own on them.
+    if (const auto failure = m_engine.RecreateFamilySockets()) {
+        ShowSocketFailure(*failure);
+    }
+    RefreshControls();
+}
+
+void CNimbraxDetectorNewDlg::ResumeAfterBatch() {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RefreshControls();
+            FindDevices();
+        },
+        Qt::QueuedConnection);
 }
 
 // --- the list's export ----------------------------------------------------------------------

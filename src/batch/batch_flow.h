@@ -55,6 +55,9 @@ signals:
     void finished();
 
 private:
+    friend class BatchRun;
+    void Finished();
+
     BatchWindow m_window;
     std::unique_ptr<BatchRun> m_run;
 };
