@@ -70,6 +70,23 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_writes(*this, m_engine, services, m_steps, m_selection, m_adapters,
                [this](std::chrono::milliseconds delay) { HoldForRefind(delay); }) {
     setMessageMap(MessageMapOf());
+    m_batch = new BatchActions(
+        *this, m_engine, services, m_adapters, [this] { ReleaseForBatch(); },
+        [this] { ResumeAfterBatch(); });
+    m_batch->setParent(this);
+    // Once a run is over the window finds again: the list shows what the devices took.
+    connect(&m_batch->flow(), &batch::BatchFlow::finished, this, [this] {
+        RefreshControls();
+        FindDevices();
+    });
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(&m_batch->settingsAction());
+    connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this, [this] {
+                m_batch->SelectionChanged();
+                RefreshControls();
+            });
+    // Last: every control the window has by now follows its edges as it grows.
     m_anchors = &LetWindowGrow(*this, *m_status, *new ListFilterBox(*this));
     m_steps.OnWaitingChanged([this](bool waiting) {
         m_stepsWaiting = waiting;
@@ -227,7 +244,11 @@ void CNimbraxDetectorNewDlg::RefreshControls() {
     }
     for (int id : kStepControls) {
         const bool held = m_heldFor && (id == ids::kSaveButton || id == ids::kDeviceList);
-        const bool enabled = !m_stepsWaiting && !held;
+        // Single-device writes are not offered for several rows; nothing finds during a batch.
+        const bool several = m_batch != nullptr && m_batch->several() &&
+                             (id == ids::kSaveButton || id == ids::kChangePasswordButton);
+        const bool enabled =
+            !m_stepsWaiting && !held && !several && (m_batch == nullptr || !m_batch->running());
         QWidget* widget = control(id);
         QWidget* focused = focusWidget();
         // Qt would hand the focus of a disabled control to the next one, where a second Space
@@ -369,6 +390,26 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
     }
     m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
     m_adapters.UpdateList();
+}
+
+// --- batches --------------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::ReleaseForBatch() {
+    m_refindTimer.stop();
+    m_steps.Cancel();
+    m_finding.ForgetOutcome();
+    // Unbound sockets hold no port: the run binds its own on them.
+    if (const auto failure = m_engine.RecreateFamilySockets()) {
+        ShowSocketFailure(*failure);
+    }
+    RefreshControls();
+}
+
+void CNimbraxDetectorNewDlg::ResumeAfterBatch() {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
 }
 
 // --- the list's export ----------------------------------------------------------------------

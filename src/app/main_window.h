@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/adapter_picker.h"
+#include "app/batch_actions.h"
 #include "app/device_list_menu.h"
 #include "app/device_selection.h"
 #include "app/device_writes.h"
@@ -89,6 +90,7 @@ public:
     // file dialog.
     void SaveDeviceList();
     DeviceListMenu& listMenu() { return *m_listMenu; }
+    BatchActions& batchActions() { return *m_batch; }
 
     // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
@@ -129,6 +131,9 @@ private:
     // Enables what neither a waiting sequence nor a hold keeps disabled.
     void RefreshControls();
     void OnCloseButton();
+    // A batch run lets go of the window's sockets, and afterwards binds them again and finds.
+    void ReleaseForBatch();
+    void ResumeAfterBatch();
     // The waits of closing as steps, then `close` ends the dialog.
     void CloseSteps(std::chrono::milliseconds closeWait, std::function<void()> close);
 
@@ -152,6 +157,7 @@ private:
     DeviceSelection m_selection;
     FindFlow m_finding;
     DeviceWrites m_writes;
+    BatchActions* m_batch = nullptr;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
     std::optional<ui::Language> m_reopenIn;
 };
