@@ -42,6 +42,8 @@ BatchActions::BatchActions(ui::TemplateDialog& window, discovery::DiscoveryEngin
     , m_action(new QAction(QCoreApplication::translate("Batch", "선택한 장치 설정…"), &window))
     , m_summary(new ui::PlainLabel(&window)) {
     m_button->setObjectName(QStringLiteral("BatchSettingsButton"));
+    // Outside the template's tab order; from the keyboard the list's menu offers it.
+    m_button->setFocusPolicy(Qt::NoFocus);
     m_summary->setObjectName(QStringLiteral("SelectionSummary"));
     m_summary->setWordWrap(true);
     // In the free room of the right column, between the password and save buttons: the
