@@ -5,6 +5,7 @@
 #include "app/device_selection.h"
 #include "app/device_writes.h"
 #include "app/find_flow.h"
+#include "app/fleet_files.h"
 #include "app/status_line.h"
 #include "app/step_sequencer.h"
 #include "app/window_services.h"
@@ -85,6 +86,8 @@ public:
     // file dialog.
     void SaveDeviceList();
     DeviceListMenu& listMenu() { return *m_listMenu; }
+    // The list menu's backup, restore and journal.
+    FleetFiles& fleetFiles() { return *m_fleetFiles; }
 
     // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
@@ -123,6 +126,8 @@ private:
     // Enables what neither a waiting sequence nor a hold keeps disabled.
     void RefreshControls();
     void OnCloseButton();
+    // Planned devices to the preview, and on the user's word to the devices.
+    void StartBatch(std::vector<fleet::PlannedDevice> planned, const QString& title);
     // The waits of closing as steps, then `close` ends the dialog.
     void CloseSteps(std::chrono::milliseconds closeWait, std::function<void()> close);
 
@@ -145,6 +150,7 @@ private:
     DeviceSelection m_selection;
     FindFlow m_finding;
     DeviceWrites m_writes;
+    FleetFiles* m_fleetFiles;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
     std::optional<ui::Language> m_reopenIn;
 };
