@@ -68,13 +68,25 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
                 [this] { return m_heldFor.has_value(); })
     , m_writes(*this, m_engine, services, m_steps, m_selection, m_adapters,
                [this](std::chrono::milliseconds delay) { HoldForRefind(delay); })
-    , m_fleetFiles(
-          new FleetFiles(*this, *m_listMenu, m_engine, services, m_adapters, *m_status,
-                         [this](std::vector<fleet::PlannedDevice> planned, const QString& title) {
-                             StartBatch(std::move(planned), title);
-                         })) {
+    , m_fleetFiles(nullptr) {
     setMessageMap(MessageMapOf());
     new ListFilterBox(*this);
+    m_batch = new BatchActions(
+        *this, m_engine, services, m_adapters, [this] { ReleaseForBatch(); },
+        [this] { ResumeAfterBatch(); });
+    m_batch->setParent(this);
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(&m_batch->settingsAction());
+    m_fleetFiles =
+        new FleetFiles(*this, *m_listMenu, m_engine, services, m_adapters, *m_status,
+                       [this](std::vector<fleet::PlannedDevice> planned, const QString& title) {
+                           StartBatch(std::move(planned), title);
+                       });
+    connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
+            this, [this] {
+                m_batch->SelectionChanged();
+                RefreshControls();
+            });
     m_steps.OnWaitingChanged([this](bool waiting) {
         m_stepsWaiting = waiting;
         RefreshControls();
@@ -231,7 +243,11 @@ void CNimbraxDetectorNewDlg::RefreshControls() {
     }
     for (int id : kStepControls) {
         const bool held = m_heldFor && (id == ids::kSaveButton || id == ids::kDeviceList);
-        const bool enabled = !m_stepsWaiting && !held;
+        // Single-device writes are not offered for several rows; nothing finds during a batch.
+        const bool several = m_batch != nullptr && m_batch->several() &&
+                             (id == ids::kSaveButton || id == ids::kChangePasswordButton);
+        const bool enabled =
+            !m_stepsWaiting && !held && !several && (m_batch == nullptr || !m_batch->running());
         QWidget* widget = control(id);
         QWidget* focused = focusWidget();
         // Qt would hand the focus of a disabled control to the next one, where a second Space
@@ -375,6 +391,33 @@ void CNimbraxDetectorNewDlg::ChangeAdapter() {
     m_adapters.UpdateList();
 }
 
+// --- batches --------------------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::ReleaseForBatch() {
+    m_refindTimer.stop();
+    m_steps.Cancel();
+    m_finding.ForgetOutcome();
+    // Unbound sockets hold no port: the run binds its own on them.
+    if (const auto failure = m_engine.RecreateFamilySockets()) {
+        ShowSocketFailure(*failure);
+    }
+    RefreshControls();
+}
+
+void CNimbraxDetectorNewDlg::ResumeAfterBatch() {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RefreshControls();
+            FindDevices();
+        },
+        Qt::QueuedConnection);
+}
+
 // --- the list's export ----------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::SaveDeviceList() {
@@ -397,8 +440,7 @@ void CNimbraxDetectorNewDlg::StartBatch(std::vector<fleet::PlannedDevice> planne
     if (m_closing != Closing::No) {
         return;
     }
-    (void)planned;
-    (void)title;
+    m_batch->flow().Start(std::move(planned), title);
 }
 
 // --- closing --------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/adapter_picker.h"
+#include "app/batch_actions.h"
 #include "app/device_list_menu.h"
 #include "app/device_selection.h"
 #include "app/device_writes.h"
@@ -86,6 +87,7 @@ public:
     // file dialog.
     void SaveDeviceList();
     DeviceListMenu& listMenu() { return *m_listMenu; }
+    BatchActions& batchActions() { return *m_batch; }
     // The list menu's backup, restore and journal.
     FleetFiles& fleetFiles() { return *m_fleetFiles; }
 
@@ -126,6 +128,9 @@ private:
     // Enables what neither a waiting sequence nor a hold keeps disabled.
     void RefreshControls();
     void OnCloseButton();
+    // A batch run lets go of the window's sockets, and afterwards binds them again and finds.
+    void ReleaseForBatch();
+    void ResumeAfterBatch();
     // Planned devices to the preview, and on the user's word to the devices.
     void StartBatch(std::vector<fleet::PlannedDevice> planned, const QString& title);
     // The waits of closing as steps, then `close` ends the dialog.
@@ -150,6 +155,7 @@ private:
     DeviceSelection m_selection;
     FindFlow m_finding;
     DeviceWrites m_writes;
+    BatchActions* m_batch = nullptr;
     FleetFiles* m_fleetFiles;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
     std::optional<ui::Language> m_reopenIn;

@@ -2,8 +2,8 @@
 #include "cli/exit_codes.h"
 #include "cli/fleet_commands.h"
 #include "cli/interrupt_guard.h"
+#include "cli/open_network.h"
 #include "cli/progress_line.h"
-#include "cli/search_network.h"
 #include "cli/secret_input.h"
 #include "fleet/apply.h"
 #include "fleet/secrets_file.h"
@@ -120,9 +120,9 @@ int ApplyEntries(const CommandContext& context, const std::vector<PlanEntry>& en
         }
         return std::get<std::string>(typed);
     };
-    const ApplyReport report =
-        Apply(std::get<SearchNetwork>(network), std::get<std::vector<PlannedDevice>>(planned),
-              applyOptions, journal ? &*journal : nullptr, hooks);
+    const ApplyReport report = Apply(std::get<fleet::SearchNetwork>(network),
+                                     std::get<std::vector<PlannedDevice>>(planned), applyOptions,
+                                     journal ? &*journal : nullptr, hooks);
     progress.Clear();
     if (promptError) {
         context.err << "error: " << *promptError << "; nothing was sent\n";

@@ -1,6 +1,7 @@
 #include "cli/exit_codes.h"
 #include "cli/fleet_commands.h"
-#include "cli/search_network.h"
+#include "cli/open_network.h"
+#include "cli/report_output.h"
 #include "fleet/address_pool.h"
 #include "fleet/atomic_file.h"
 #include "protocol/display_format.h"
@@ -37,7 +38,7 @@ int RunAssign(const CommandContext& context, const AssignOptions& options) {
     if (const int* code = std::get_if<int>(&network)) {
         return *code;
     }
-    SearchNetwork& search = std::get<SearchNetwork>(network);
+    fleet::SearchNetwork& search = std::get<fleet::SearchNetwork>(network);
     const fleet::FleetFind find = search.Find(context.wait);
     for (const std::string& failure : find.sendFailures) {
         context.err << "error: the find could not be sent from " << failure << "\n";

@@ -1,7 +1,7 @@
 #include "cli/exit_codes.h"
 #include "cli/fleet_commands.h"
+#include "cli/open_network.h"
 #include "cli/report_output.h"
-#include "cli/search_network.h"
 #include "fleet/backup_file.h"
 #include "protocol/display_format.h"
 
@@ -13,7 +13,7 @@ int RunBackup(const CommandContext& context, const std::string& file,
     if (const int* code = std::get_if<int>(&network)) {
         return *code;
     }
-    fleet::FleetFind find = std::get<SearchNetwork>(network).Find(context.wait);
+    fleet::FleetFind find = std::get<fleet::SearchNetwork>(network).Find(context.wait);
     for (const std::string& failure : find.sendFailures) {
         context.err << "error: the find could not be sent from " << failure << "\n";
     }

@@ -2,7 +2,7 @@
 
 #include "adapters/adapter_query.h"
 #include "cli/exit_codes.h"
-#include "cli/send_failure.h"
+#include "fleet/send_failure.h"
 #include "report/terminal_text.h"
 
 namespace nimbrax::cli {
@@ -13,29 +13,29 @@ void Progress(const CommandContext& context, const std::string& text) {
     }
 }
 
-std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& context) {
+std::variant<std::vector<fleet::AdapterPick>, int> PickAdapters(const CommandContext& context) {
     const auto adapters = adapters::SystemAdapterQuery().ListAdapters();
     if (!adapters) {
         context.err << "error: the network adapters cannot be listed\n";
         return kExitFailure;
     }
-    auto chosen = ChooseAdapters(context.adapter, context.allAdapters, *adapters);
-    if (const auto* error = std::get_if<AdapterError>(&chosen)) {
+    auto chosen = fleet::ChooseAdapters(context.adapter, context.allAdapters, *adapters);
+    if (const auto* error = std::get_if<fleet::AdapterError>(&chosen)) {
         context.err << "error: " << error->message << "\n";
         return context.adapter ? kExitUsage : kExitFailure;
     }
-    return std::get<std::vector<AdapterPick>>(std::move(chosen));
+    return std::get<std::vector<fleet::AdapterPick>>(std::move(chosen));
 }
 
-std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
-                                           const std::vector<AdapterPick>& adapters) {
+std::variant<fleet::DeviceSearch, int> OpenSearch(const CommandContext& context,
+                                                  const std::vector<fleet::AdapterPick>& adapters) {
     std::vector<protocol::DeviceFamily> families{context.family};
     if (context.allFamilies) {
         families.assign(protocol::kFamilyOrder.begin(), protocol::kFamilyOrder.end());
     }
-    DeviceSearch search(std::move(families),
-                        [&context](const std::string& text) { Progress(context, text); });
-    for (const AdapterPick& adapter : adapters) {
+    fleet::DeviceSearch search(std::move(families),
+                               [&context](const std::string& text) { Progress(context, text); });
+    for (const fleet::AdapterPick& adapter : adapters) {
         if (const auto error = search.AddAdapter(adapter)) {
             context.err << "error: " << *error << "\n";
             return kExitFailure;
@@ -44,21 +44,21 @@ std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
     return search;
 }
 
-std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context) {
+std::variant<fleet::DeviceSearch, int> OpenSearch(const CommandContext& context) {
     auto picked = PickAdapters(context);
     if (const int* code = std::get_if<int>(&picked)) {
         return *code;
     }
-    return OpenSearch(context, std::get<std::vector<AdapterPick>>(picked));
+    return OpenSearch(context, std::get<std::vector<fleet::AdapterPick>>(picked));
 }
 
-bool ReportSendFailures(const CommandContext& context, const DeviceSearch& search) {
-    for (const FindSendFailure& failure : search.sendFailures()) {
+bool ReportSendFailures(const CommandContext& context, const fleet::DeviceSearch& search) {
+    for (const fleet::FindSendFailure& failure : search.sendFailures()) {
         context.err << "error: the find could not be sent from " << failure.adapter.address;
         if (!failure.adapter.interfaceName.empty()) {
             context.err << " (" << report::EscapeControls(failure.adapter.interfaceName) << ")";
         }
-        context.err << ": " << SendFailureText(failure.result) << "\n";
+        context.err << ": " << fleet::SendFailureText(failure.result) << "\n";
     }
     return !search.sendFailures().empty();
 }

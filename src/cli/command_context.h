@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/adapter_choice.h"
-#include "cli/device_search.h"
+#include "fleet/adapter_choice.h"
+#include "fleet/device_search.h"
 #include "protocol/device_family.h"
 
 #include <chrono>
@@ -24,16 +24,16 @@ struct CommandContext {
 };
 
 // The adapters the context names; the exit code, its error written, when there is none.
-std::variant<std::vector<AdapterPick>, int> PickAdapters(const CommandContext& context);
+std::variant<std::vector<fleet::AdapterPick>, int> PickAdapters(const CommandContext& context);
 // A search over those adapters; the exit code when one cannot be bound.
-std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context,
-                                           const std::vector<AdapterPick>& adapters);
+std::variant<fleet::DeviceSearch, int> OpenSearch(const CommandContext& context,
+                                                  const std::vector<fleet::AdapterPick>& adapters);
 // Both steps at once.
-std::variant<DeviceSearch, int> OpenSearch(const CommandContext& context);
+std::variant<fleet::DeviceSearch, int> OpenSearch(const CommandContext& context);
 
 // One error line for each adapter whose find could not leave during the search's last find;
 // true when there was one.
-bool ReportSendFailures(const CommandContext& context, const DeviceSearch& search);
+bool ReportSendFailures(const CommandContext& context, const fleet::DeviceSearch& search);
 
 void Progress(const CommandContext& context, const std::string& text);
 

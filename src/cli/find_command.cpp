@@ -31,7 +31,7 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
         return *code;
     }
     const auto before = diagnosis::ReadKernelCounters();
-    DeviceSearch& search = std::get<DeviceSearch>(opened);
+    fleet::DeviceSearch& search = std::get<fleet::DeviceSearch>(opened);
     const auto devices = search.Find(context.wait, rounds, expect);
     const auto after = diagnosis::ReadKernelCounters();
     // A find that did not leave heard nothing: that is no "no devices answered".

@@ -52,7 +52,7 @@ int RunPasswd(const CommandContext& context, const WriteOptions& write,
         context.err << "error: " << *problem << "; nothing was sent\n";
         return kExitRefused;
     }
-    auto found = OpenAndFind(context, std::get<std::vector<AdapterPick>>(picked), write.mac);
+    auto found = OpenAndFind(context, std::get<std::vector<fleet::AdapterPick>>(picked), write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }

@@ -51,7 +51,7 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         }
         given = std::get<std::string>(secret);
     }
-    auto found = OpenAndFind(context, std::get<std::vector<AdapterPick>>(picked), write.mac);
+    auto found = OpenAndFind(context, std::get<std::vector<fleet::AdapterPick>>(picked), write.mac);
     if (const int* code = std::get_if<int>(&found)) {
         return *code;
     }

@@ -1,9 +1,9 @@
 #include "cli/write_steps.h"
 
 #include "cli/exit_codes.h"
-#include "cli/send_failure.h"
 #include "fleet/journal.h"
 #include "fleet/plan_values.h"
+#include "fleet/send_failure.h"
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 
@@ -46,13 +46,13 @@ std::string SeveralHosts(const MacAddress& mac) {
 } // namespace
 
 std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
-                                           const std::vector<AdapterPick>& adapters,
+                                           const std::vector<fleet::AdapterPick>& adapters,
                                            const MacAddress& mac) {
     auto opened = OpenSearch(context, adapters);
     if (const int* code = std::get_if<int>(&opened)) {
         return *code;
     }
-    auto& search = std::get<DeviceSearch>(opened);
+    auto& search = std::get<fleet::DeviceSearch>(opened);
     auto device = search.FindOne(mac, context.wait);
     if (!device) {
         if (ReportSendFailures(context, search)) {
@@ -74,17 +74,17 @@ std::string ReportedPassword(const FoundDevice& device) {
 
 namespace {
 
-int SendVerifyAndJournal(const CommandContext& context, DeviceSearch& search,
+int SendVerifyAndJournal(const CommandContext& context, fleet::DeviceSearch& search,
                          const WriteOptions& write, const FoundDevice& device,
                          const std::vector<Byte>& command, const std::vector<AskedField>& asked,
                          const std::function<void(const std::string&, const std::string&)>& result);
 
 } // namespace
 
-int SendAndVerify(const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
-                  const FoundDevice& device, const std::vector<Byte>& command,
-                  const std::vector<AskedField>& asked, std::string_view secrets,
-                  const std::string& commandName) {
+int SendAndVerify(const CommandContext& context, fleet::DeviceSearch& search,
+                  const WriteOptions& write, const FoundDevice& device,
+                  const std::vector<Byte>& command, const std::vector<AskedField>& asked,
+                  std::string_view secrets, const std::string& commandName) {
     if (write.dryRun) {
         context.out << FormatHex(command) << "\n";
         if (!secrets.empty()) {
@@ -117,14 +117,14 @@ int SendAndVerify(const CommandContext& context, DeviceSearch& search, const Wri
 namespace {
 
 int SendVerifyAndJournal(
-    const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
+    const CommandContext& context, fleet::DeviceSearch& search, const WriteOptions& write,
     const FoundDevice& device, const std::vector<Byte>& command,
     const std::vector<AskedField>& asked,
     const std::function<void(const std::string&, const std::string&)>& result) {
     if (const auto sent = search.Send(device, command); !sent) {
         context.err << "error: the command could not be sent from " << device.adapter << ": "
-                    << SendFailureText(sent) << "\n";
-        result("not-sent", SendFailureText(sent));
+                    << fleet::SendFailureText(sent) << "\n";
+        result("not-sent", fleet::SendFailureText(sent));
         return kExitFailure;
     }
     context.out << "sent to " << FormatMacUpper(write.mac) << " from " << device.adapter << "\n";
@@ -144,7 +144,7 @@ int SendVerifyAndJournal(
     if (!after) {
         if (!search.sendFailures().empty()) {
             context.err << "not verified: the find afterwards could not be sent: "
-                        << SendFailureText(search.sendFailures().front().result) << "\n";
+                        << fleet::SendFailureText(search.sendFailures().front().result) << "\n";
         } else {
             context.err << "not verified: the device did not answer afterwards\n";
         }

@@ -14,7 +14,7 @@
 namespace nimbrax::cli {
 
 struct FoundTarget {
-    DeviceSearch search;
+    fleet::DeviceSearch search;
     FoundDevice device;
 };
 
@@ -23,7 +23,7 @@ struct FoundTarget {
 // one host answers for its MAC (then nothing can be sent: which reply is the device's is
 // unknown, and its settings would be echoed back).
 std::variant<FoundTarget, int> OpenAndFind(const CommandContext& context,
-                                           const std::vector<AdapterPick>& adapters,
+                                           const std::vector<fleet::AdapterPick>& adapters,
                                            const protocol::MacAddress& mac);
 
 // The device's password as it reported it, for comparing with what the user gave.
@@ -33,9 +33,9 @@ std::string ReportedPassword(const FoundDevice& device);
 // passwords it holds in the clear), or journals it as a write of `commandName`, sends it and,
 // unless told not to, checks the device afterwards: it must report every `asked` value, and
 // only one host may answer for its MAC. The result is journaled too. Returns the exit code.
-int SendAndVerify(const CommandContext& context, DeviceSearch& search, const WriteOptions& write,
-                  const FoundDevice& device, const std::vector<protocol::Byte>& command,
-                  const std::vector<AskedField>& asked, std::string_view secrets,
-                  const std::string& commandName);
+int SendAndVerify(const CommandContext& context, fleet::DeviceSearch& search,
+                  const WriteOptions& write, const FoundDevice& device,
+                  const std::vector<protocol::Byte>& command, const std::vector<AskedField>& asked,
+                  std::string_view secrets, const std::string& commandName);
 
 } // namespace nimbrax::cli

@@ -66,12 +66,13 @@ std::optional<PoolChoice> PoolChoiceFromKey(const std::string& key) {
     return std::nullopt;
 }
 
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolChoice choice,
-               const AddressPool& pool, const std::vector<Ipv4Address>& local,
-               const std::optional<Ipv4Address>& netmask) {
+namespace {
+
+// Addresses a device of `found` or the PC holds, and how many hold each.
+std::set<std::uint32_t> UsedAddresses(const std::vector<FoundDevice>& found,
+                                      const std::vector<Ipv4Address>& local,
+                                      std::map<std::uint32_t, int>& holders) {
     std::set<std::uint32_t> used;
-    std::map<std::uint32_t, int> holders;
     for (const Ipv4Address& ip : local) {
         used.insert(Number(ip));
         holders[Number(ip)] += 2; // the PC's address clashes with any device's
@@ -85,27 +86,12 @@ AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolC
             ++holders[*ip];
         }
     }
-    std::vector<std::size_t> chosen;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const FoundDevice& device = found[i];
-        if (device.family != family || device.conflict) {
-            continue;
-        }
-        const auto ip = FixedAddress(device);
-        const bool wanted =
-            choice == PoolChoice::All || (choice == PoolChoice::Unset && !ip) ||
-            (choice == PoolChoice::Outside && (!ip || *ip < pool.first || *ip > pool.last)) ||
-            (choice == PoolChoice::Conflicting && ip && holders[*ip] > 1);
-        if (wanted) {
-            chosen.push_back(i);
-        }
-    }
-    std::ranges::sort(
-        chosen, [&](std::size_t a, std::size_t b) { return found[a].mac() < found[b].mac(); });
-    chosen.erase(
-        std::unique(chosen.begin(), chosen.end(),
-                    [&](std::size_t a, std::size_t b) { return found[a].mac() == found[b].mac(); }),
-        chosen.end());
+    return used;
+}
+
+std::variant<std::vector<PooledAddress>, PoolTooSmall>
+AssignFree(const std::vector<std::size_t>& chosen, const std::set<std::uint32_t>& used,
+           const AddressPool& pool, const std::optional<Ipv4Address>& netmask) {
     const std::uint32_t mask = netmask ? Number(*netmask) : 0;
     std::vector<PooledAddress> assigned;
     std::size_t free = 0;
@@ -128,6 +114,46 @@ AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolC
         return PoolTooSmall{chosen.size(), free};
     }
     return assigned;
+}
+
+} // namespace
+
+std::variant<std::vector<PooledAddress>, PoolTooSmall>
+AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolChoice choice,
+               const AddressPool& pool, const std::vector<Ipv4Address>& local,
+               const std::optional<Ipv4Address>& netmask) {
+    std::map<std::uint32_t, int> holders;
+    const std::set<std::uint32_t> used = UsedAddresses(found, local, holders);
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const FoundDevice& device = found[i];
+        if (device.family != family || device.conflict) {
+            continue;
+        }
+        const auto ip = FixedAddress(device);
+        const bool wanted =
+            choice == PoolChoice::All || (choice == PoolChoice::Unset && !ip) ||
+            (choice == PoolChoice::Outside && (!ip || *ip < pool.first || *ip > pool.last)) ||
+            (choice == PoolChoice::Conflicting && ip && holders[*ip] > 1);
+        if (wanted) {
+            chosen.push_back(i);
+        }
+    }
+    std::ranges::sort(
+        chosen, [&](std::size_t a, std::size_t b) { return found[a].mac() < found[b].mac(); });
+    chosen.erase(
+        std::unique(chosen.begin(), chosen.end(),
+                    [&](std::size_t a, std::size_t b) { return found[a].mac() == found[b].mac(); }),
+        chosen.end());
+    return AssignFree(chosen, used, pool, netmask);
+}
+
+std::variant<std::vector<PooledAddress>, PoolTooSmall>
+AssignToDevices(const std::vector<FoundDevice>& found, const std::vector<std::size_t>& chosen,
+                const AddressPool& pool, const std::vector<Ipv4Address>& local,
+                const std::optional<Ipv4Address>& netmask) {
+    std::map<std::uint32_t, int> holders;
+    return AssignFree(chosen, UsedAddresses(found, local, holders), pool, netmask);
 }
 
 } // namespace nimbrax::fleet

@@ -49,4 +49,10 @@ AssignFromPool(const std::vector<FoundDevice>& found, protocol::DeviceFamily fam
                const std::vector<protocol::Ipv4Address>& local,
                const std::optional<protocol::Ipv4Address>& netmask);
 
+// The same for the devices `chosen` (indices into `found`), in that order.
+std::variant<std::vector<PooledAddress>, PoolTooSmall>
+AssignToDevices(const std::vector<FoundDevice>& found, const std::vector<std::size_t>& chosen,
+                const AddressPool& pool, const std::vector<protocol::Ipv4Address>& local,
+                const std::optional<protocol::Ipv4Address>& netmask);
+
 } // namespace nimbrax::fleet

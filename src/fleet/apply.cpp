@@ -149,6 +149,17 @@ void Verify(DeviceOutcome& outcome, const DevicePlan& plan, const FleetFind& aft
     }
 }
 
+// The device a problem of CheckPasswords names.
+std::size_t DeviceOf(const CheckedPlan& checked, const PlanProblem& problem) {
+    for (std::size_t i = 0; i < checked.devices.size(); ++i) {
+        const PlannedDevice& planned = checked.devices[i].planned;
+        if (planned.entry == problem.entry && Traits(planned.family).key == problem.family) {
+            return i;
+        }
+    }
+    return checked.devices.size();
+}
+
 } // namespace
 
 std::string_view ResultKey(DeviceResult result) {
@@ -210,10 +221,22 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
         const auto asked = hooks.askPassword ? hooks.askPassword() : std::nullopt;
         passwords = PasswordSource{asked, nullptr};
     }
+    std::map<std::size_t, std::string> leftOut; // device index: why
     if (passwords) {
         for (PlanProblem& problem : CheckPasswords(checked, before.devices, *passwords)) {
-            checked.problems.push_back(std::move(problem));
+            const std::size_t device = DeviceOf(checked, problem);
+            if (options.leaveOutWrongPasswords && device < checked.devices.size()) {
+                leftOut.emplace(device, problem.why);
+            } else {
+                checked.problems.push_back(std::move(problem));
+            }
         }
+    }
+    for (const auto& [i, why] : leftOut) {
+        // Nothing of it is to leave: it is no longer changing.
+        checked.devices[i].changes = Settings::object();
+        checked.devices[i].planned.secrets.clear();
+        checked.devices[i].command.clear();
     }
     for (const DevicePlan& plan : checked.devices) {
         DeviceOutcome outcome;
@@ -237,6 +260,10 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
         const bool changing = checked.devices[i].changing();
         report.devices[i].result = changing ? DeviceResult::WouldChange : DeviceResult::Unchanged;
         report.devices[i].changed = changing;
+    }
+    for (const auto& [i, why] : leftOut) {
+        report.devices[i].result = DeviceResult::NotSent;
+        report.devices[i].message = why;
     }
     if (options.check || order.empty()) {
         report.status = StatusOf(report);

@@ -86,6 +86,9 @@ struct ApplyOptions {
     // None: asked through the hook when needed; a check without them does not check them.
     std::optional<PasswordSource> passwords;
     RunInfo run; // who writes, as what command
+    // Devices whose password does not match are left out, reported as not sent with the
+    // reason, and the others go on; else one such device stops the whole run.
+    bool leaveOutWrongPasswords = false;
 };
 
 // Applies the planned devices over the network, journaling every command in `journal` (which

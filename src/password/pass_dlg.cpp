@@ -42,13 +42,17 @@ void CPassDlg::SetExpectedPassword(const std::string& expected) {
     m_strExpected = expected;
 }
 
+void CPassDlg::AcceptAnyPassword() {
+    m_nMode = BatchPassword;
+}
+
 void CPassDlg::showEvent(QShowEvent* event) {
     TemplateDialog::showEvent(event);
     if (m_initialised) {
         return;
     }
     m_initialised = true;
-    if (m_nMode == DevicePassword) {
+    if (m_nMode == DevicePassword || m_nMode == BatchPassword) {
         setWindowTitle(ui::ResourceText(kDevicePasswordCaption));
         setControlShown(kIdLabel, false);
         setControlShown(kIdBox, false);
@@ -68,6 +72,11 @@ void CPassDlg::timerEvent(QTimerEvent* event) {
 
 void CPassDlg::CheckTypedPassword() {
     const std::string typed = edit(kPasswordBox)->text().toStdString();
+    if (m_nMode == BatchPassword) {
+        m_typed = typed;
+        accept();
+        return;
+    }
     if (m_nMode != DevicePassword) {
         return;
     }

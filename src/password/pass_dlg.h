@@ -16,11 +16,14 @@ class CPassDlg : public ui::TemplateDialog {
     Q_OBJECT
 
 public:
-    enum PasswordPromptMode { Plain = 1, DevicePassword = 2 };
+    enum PasswordPromptMode { Plain = 1, DevicePassword = 2, BatchPassword = 3 };
 
     explicit CPassDlg(ui::MessageBoxes& messageBoxes, QWidget* parent = nullptr);
 
     void SetExpectedPassword(const std::string& expected);
+    // For a batch: OK takes whatever is typed, each device checks it against its own.
+    void AcceptAnyPassword();
+    const std::string& typedPassword() const { return m_typed; }
     void CheckTypedPassword();
 
 protected:
@@ -31,6 +34,7 @@ private:
     ui::MessageBoxes& m_messageBoxes;
     int m_nMode = Plain;
     std::string m_strExpected;
+    std::string m_typed;
     bool m_initialised = false;
     int m_focusTimerId = 0;
 };

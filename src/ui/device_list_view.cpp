@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 #include <set>
 
 namespace nimbrax::ui {
@@ -26,7 +27,7 @@ DeviceListView::DeviceListView(QWidget* parent)
     : QTableView(parent) {
     setModel(&m_proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
@@ -212,6 +213,18 @@ void DeviceListView::setSeveralHosts(int row, QStringList hosts) {
 int DeviceListView::selectedRow() const {
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : listedRowOf(rows.constFirst());
+}
+
+std::vector<int> DeviceListView::selectedRows() const {
+    QModelIndexList shown = selectionModel()->selectedRows();
+    std::ranges::sort(shown,
+                      [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(shown.size()));
+    for (const QModelIndex& index : shown) {
+        rows.push_back(listedRowOf(index));
+    }
+    return rows;
 }
 
 QString DeviceListView::selectedRowText() const {

@@ -10,7 +10,8 @@
 
 namespace nimbrax::ui {
 
-// A report-style list: whole rows selected one at a time, grid lines, left-aligned columns.
+// A report-style list: whole rows selected (Shift, Ctrl and Ctrl+A select several), grid
+// lines, left-aligned columns.
 // Rows are listed in the order they are given ("listed rows", counted from 0 as given); the
 // list shows them filtered and sorted ("shown rows"). Every notification and every row
 // number this class takes or gives is a listed row, whatever the sort and the filter; only
@@ -65,8 +66,10 @@ public:
     std::size_t conflictsShown() const { return m_conflictsShown; }
     void noteConflictsShown(std::size_t conflicts) { m_conflictsShown = conflicts; }
 
-    // The selected (listed) row, or -1.
+    // The selected (listed) row, or -1; of several, the first selected.
     int selectedRow() const;
+    // Every selected (listed) row, in the order the list shows them.
+    std::vector<int> selectedRows() const;
     // The selected row's shown columns in the order shown, tab-separated, control characters
     // escaped as the command line writes them; empty without a selection.
     QString selectedRowText() const;

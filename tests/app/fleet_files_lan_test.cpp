@@ -1,10 +1,18 @@
 // The window's backups, restores and journal against simulated devices in a network test bed
 // (tests/lan/testbed.sh), beside nimbrax-cli: each reads what the other writes.
 #include "adapters/adapter_query.h"
+#include "app/batch_actions.h"
 #include "app/main_window.h"
+#include "batch/journal_dialog.h"
+#include "batch/preview_dialog.h"
+#include "batch/results_dialog.h"
+#include "devsim/device_defaults.h"
 #include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
+#include "fleet/journal.h"
+#include "fleet/plan_file.h"
 #include "offscreen_test_main.h"
+#include "protocol/display_format.h"
 #include "support/command_run.h"
 #include "support/devsim_process.h"
 #include "support/network_namespace.h"
@@ -14,9 +22,12 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -36,6 +47,60 @@ int Rows(const CNimbraxDetectorNewDlg& window) {
     return window.deviceList(ids::kDeviceList)->rowCount();
 }
 
+std::string Mac(DeviceFamily family, std::size_t index) {
+    return protocol::FormatMacUpper(devsim::DefaultMac(family, index));
+}
+
+// A secrets file (0600) with the simulator's password, pw-<index>, of devices 0 to count-1.
+std::string SecretsFile(const QTemporaryDir& dir, DeviceFamily family, std::size_t count) {
+    const std::string path = dir.filePath(QStringLiteral("site.secrets")).toStdString();
+    std::ofstream out(path);
+    for (std::size_t i = 0; i < count; ++i) {
+        out << Mac(family, i) << " pw-" << i << "\n";
+    }
+    out.close();
+    chmod(path.c_str(), 0600);
+    return path;
+}
+
+// The newest shown dialog of the kind the window opened, once it is there.
+template <typename Dialog> Dialog* Opened(QWidget& window) {
+    Dialog* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (Dialog* dialog : window.findChildren<Dialog*>()) {
+                if (dialog->isVisible()) {
+                    found = dialog;
+                }
+            }
+            return found != nullptr;
+        },
+        kDeadlineMs * 2);
+    return found;
+}
+
+QStringList Column(const QTableWidget& table, int column) {
+    QStringList texts;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        texts << (table.item(row, column) ? table.item(row, column)->text() : QString());
+    }
+    return texts;
+}
+
+// The preview's changes sent with the secrets file; the results dialog's result column.
+QStringList SendAndResults(QWidget& window, batch::PreviewDialog& preview,
+                           const std::string& secrets) {
+    preview.setSecretsFile(QString::fromStdString(secrets));
+    preview.sendButton().click();
+    auto* results = Opened<batch::ResultsDialog>(window);
+    if (results == nullptr) {
+        return {QStringLiteral("no results")};
+    }
+    QStringList column = Column(results->table(), batch::ResultsDialog::Result);
+    results->close();
+    return column;
+}
+
 } // namespace
 
 class FleetFilesLanTest : public QObject {
@@ -45,6 +110,8 @@ private slots:
     void initTestCase();
     void init();
     void aBackupOfTheListIsRestoredByTheCommandLine();
+    void aBackupRestoredAfterACommandLineChangeGivesTheDevicesTheirSettingsBack();
+    void fiftyDevicesSetInOneBatchAreUndoneFromTheJournal();
 
 private:
     std::unique_ptr<DevsimProcess> StartDevsim(std::vector<std::string> arguments);
@@ -126,6 +193,118 @@ void FleetFilesLanTest::aBackupOfTheListIsRestoredByTheCommandLine() {
         QCOMPARE(device["family"].get<std::string>(), std::string("ub3"));
         QCOMPARE(device["result"].get<std::string>(), std::string("unchanged"));
     }
+}
+
+void FleetFilesLanTest::aBackupRestoredAfterACommandLineChangeGivesTheDevicesTheirSettingsBack() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    const auto devices = StartDevsim({"--family", "ub", "--count", "3"});
+    QVERIFY(devices);
+    QTemporaryDir files;
+    const QString backup = files.filePath(QStringLiteral("site.json"));
+    {
+        WindowHarness harness;
+        const auto window = OpenListing(harness, ub, 3);
+        QVERIFY(window);
+        harness.dialogRunner.enqueue([&](QDialog& dialog) {
+            dynamic_cast<QFileDialog&>(dialog).selectFile(backup);
+            dialog.done(QDialog::Accepted);
+        });
+        window->fleetFiles().backupAction().trigger();
+    }
+    // The command line changes two devices, a name to markup among them.
+    const std::string secrets = SecretsFile(files, ub, 3);
+    const std::string plan = files.filePath(QStringLiteral("change.json")).toStdString();
+    std::ofstream(plan) << nlohmann::json::array(
+        {{{"mac", Mac(ub, 0)}, {"family", "ub"}, {"relayPort", 7000}, {"name", "<b>바뀐</b>"}},
+         {{"mac", Mac(ub, 1)}, {"family", "ub"}, {"relayPort", 7001}}});
+    const auto apply = Cli({"apply", plan, "--secrets", secrets});
+    QVERIFY2(apply.exitCode == 0, apply.err.c_str());
+
+    WindowHarness harness;
+    const auto window = OpenListing(harness, ub, 3);
+    QVERIFY(window);
+    // The journal shows the command line's run, its texts as they stand.
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& journal = dynamic_cast<batch::JournalDialog&>(dialog);
+        QCOMPARE(journal.runsTable().rowCount(), 1);
+        QCOMPARE(journal.runsTable().item(0, 1)->text(), QStringLiteral("apply"));
+        QCOMPARE(journal.runsTable().item(0, 5)->text(), QStringLiteral("확인됨 2"));
+        QCOMPARE(Column(journal.changesTable(), 2),
+                 (QStringList{"name", "relayPort", "relayPort"}));
+        QCOMPARE(Column(journal.changesTable(), 4), (QStringList{"<b>바뀐</b>", "7000", "7001"}));
+        dialog.reject();
+    });
+    window->fleetFiles().journalAction().trigger();
+    QCOMPARE(harness.dialogRunner.scriptsLeft(), std::size_t{0});
+
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(backup);
+        dialog.done(QDialog::Accepted);
+    });
+    window->fleetFiles().restoreAction().trigger();
+    auto* preview = Opened<batch::PreviewDialog>(*window);
+    QVERIFY(preview);
+    // The changes back, before anything is sent; the third device stays as it is.
+    QCOMPARE(Column(preview->table(), batch::PreviewDialog::Field),
+             (QStringList{"name", "relayPort", "relayPort", ""}));
+    QCOMPARE(Column(preview->table(), batch::PreviewDialog::Before),
+             (QStringList{"<b>바뀐</b>", "7000", "7001", ""}));
+    QCOMPARE(Column(preview->table(), batch::PreviewDialog::After),
+             (QStringList{"sim-ub-0", "5000", "5001", ""}));
+    QCOMPARE(preview->markedRows(), 0);
+    QCOMPARE(SendAndResults(*window, *preview, secrets),
+             (QStringList{"확인됨", "확인됨", "변경 없음"}));
+    QCOMPARE(harness.messageBoxes.texts(), QStringList());
+}
+
+void FleetFilesLanTest::fiftyDevicesSetInOneBatchAreUndoneFromTheJournal() {
+    const DeviceFamily ub = DeviceFamily::UB;
+    constexpr std::size_t kDevices = 50;
+    const auto devices = StartDevsim({"--family", "ub", "--count", std::to_string(kDevices)});
+    QVERIFY(devices);
+    QTemporaryDir files;
+    const std::string secrets = SecretsFile(files, ub, kDevices);
+    WindowHarness harness;
+    const auto window = OpenListing(harness, ub, static_cast<int>(kDevices));
+    QVERIFY(window);
+
+    // One batch from the window gives all fifty one relay port.
+    std::vector<fleet::PlannedDevice> planned;
+    for (std::size_t i = 0; i < kDevices; ++i) {
+        planned.push_back({i + 1, devsim::DefaultMac(ub, i), ub, {{"relayPort", 7000}}, {}, {}});
+    }
+    window->batchActions().flow().Start(planned, QStringLiteral("선택한 장치 설정"));
+    auto* preview = Opened<batch::PreviewDialog>(*window);
+    QVERIFY(preview);
+    QCOMPARE(preview->table().rowCount(), int(kDevices));
+    QCOMPARE(SendAndResults(*window, *preview, secrets),
+             QStringList(kDevices, QStringLiteral("확인됨")));
+    auto read = fleet::ReadJournal(fleet::JournalPath());
+    QVERIFY(std::holds_alternative<fleet::JournalReading>(read));
+    QCOMPARE(std::get<fleet::JournalReading>(read).writes.size(), kDevices);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->batchActions().running(), kDeadlineMs);
+
+    // Undone from the journal: the newest run, through the same preview.
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& journal = dynamic_cast<batch::JournalDialog&>(dialog);
+        QCOMPARE(journal.runsTable().rowCount(), 1);
+        QCOMPARE(journal.runsTable().item(0, 4)->text(), QString::number(kDevices));
+        QCOMPARE(journal.changesTable().rowCount(), int(kDevices));
+        journal.undoButton().click();
+    });
+    window->fleetFiles().journalAction().trigger();
+    preview = Opened<batch::PreviewDialog>(*window);
+    QVERIFY(preview);
+    QStringList after;
+    for (std::size_t i = 0; i < kDevices; ++i) {
+        after << QString::number(5000 + i);
+    }
+    QCOMPARE(Column(preview->table(), batch::PreviewDialog::After), after);
+    QCOMPARE(SendAndResults(*window, *preview, secrets),
+             QStringList(kDevices, QStringLiteral("확인됨")));
+    read = fleet::ReadJournal(fleet::JournalPath());
+    QCOMPARE(std::get<fleet::JournalReading>(read).writes.size(), 2 * kDevices);
+    QCOMPARE(harness.messageBoxes.texts(), QStringList());
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(FleetFilesLanTest)

@@ -1,9 +1,9 @@
-#include "cli/send_failure.h"
+#include "fleet/send_failure.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace nimbrax::cli {
+namespace nimbrax::fleet {
 namespace {
 
 // What usually stands behind the errors a broadcast meets on a desktop.
@@ -41,4 +41,4 @@ std::string SendFailureText(const discovery::SendResult& result) {
            ")" + LikelyCause(result.error);
 }
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::fleet

@@ -1,4 +1,4 @@
-#include "cli/device_search.h"
+#include "fleet/device_search.h"
 
 #include "discovery/notification.h"
 #include "protocol/display_format.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <thread>
 
-namespace nimbrax::cli {
+namespace nimbrax::fleet {
 
 using namespace protocol;
 
@@ -206,4 +206,4 @@ bool DeviceSearch::WaitForServerAcknowledgement(std::chrono::milliseconds limit)
     return true;
 }
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::fleet

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/adapter_choice.h"
-#include "cli/report_output.h"
 #include "discovery/discovery_engine.h"
+#include "fleet/adapter_choice.h"
+#include "fleet/found_device.h"
 
 #include <chrono>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace nimbrax::cli {
+namespace nimbrax::fleet {
 
 // A find command that could not leave one of the adapters.
 struct FindSendFailure {
@@ -85,4 +85,4 @@ private:
     std::shared_ptr<std::atomic<int>> m_acknowledgements = std::make_shared<std::atomic<int>>(0);
 };
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::fleet

@@ -1,11 +1,11 @@
-#include "cli/adapter_choice.h"
+#include "fleet/adapter_choice.h"
 
 #include "protocol/display_format.h"
 #include "report/terminal_text.h"
 
 #include <algorithm>
 
-namespace nimbrax::cli {
+namespace nimbrax::fleet {
 namespace {
 
 constexpr const char* kNoAddress = "0.0.0.0";
@@ -72,4 +72,4 @@ ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters
     return picks;
 }
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::fleet

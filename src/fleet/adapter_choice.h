@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace nimbrax::cli {
+namespace nimbrax::fleet {
 
 struct AdapterError {
     std::string message;
@@ -27,4 +27,4 @@ std::variant<std::vector<AdapterPick>, AdapterError>
 ChooseAdapters(const std::optional<std::string>& adapterOption, bool allAdapters,
                const std::vector<adapters::AdapterEntry>& adapters);
 
-} // namespace nimbrax::cli
+} // namespace nimbrax::fleet

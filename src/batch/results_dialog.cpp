@@ -1,0 +1,188 @@
+#include "batch/results_dialog.h"
+
+#include "batch/result_texts.h"
+#include "protocol/display_format.h"
+#include "ui/dialog_runner.h"
+#include "ui/message_boxes.h"
+#include "ui/plain_text.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace nimbrax::batch {
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("Batch", text);
+}
+
+QString ChangesText(const fleet::DeviceOutcome& device) {
+    QStringList parts;
+    for (const fleet::FieldChange& change : device.changes) {
+        parts << QStringLiteral("%1: %2 -> %3")
+                     .arg(OutsideText(change.field), ValueText(change.before),
+                          ValueText(change.after));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+// A cell a spreadsheet program would run as a formula is made text, as the list's CSV does.
+std::string CsvCell(const QString& text) {
+    std::string cell = text.toStdString();
+    if (!cell.empty() && std::string_view("=+-@\t\r'").find(cell.front()) != std::string::npos) {
+        cell.insert(cell.begin(), '\'');
+    }
+    if (cell.find_first_of(",\"\n\r") != std::string::npos) {
+        std::string quoted = "\"";
+        for (char c : cell) {
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        cell = quoted + "\"";
+    }
+    return cell;
+}
+
+} // namespace
+
+ResultsDialog::ResultsDialog(const QString& title, const fleet::ApplyReport& report,
+                             ui::DialogRunner& dialogs, ui::MessageBoxes& messages, QWidget* parent)
+    : QDialog(parent)
+    , m_table(new QTableWidget(0, ColumnCount, this))
+    , m_dialogs(dialogs)
+    , m_messages(messages) {
+    setObjectName(QStringLiteral("BatchResults"));
+    setWindowTitle(title);
+    m_table->setObjectName(QStringLiteral("ResultsTable"));
+    m_table->setHorizontalHeaderLabels({Tr("MAC"), Tr("종류"), Tr("결과"), Tr("변경"), Tr("이유")});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->verticalHeader()->hide();
+    std::map<fleet::DeviceResult, int> counts;
+    m_table->setUpdatesEnabled(false);
+    for (const fleet::DeviceOutcome& device : report.devices) {
+        const int row = m_table->rowCount();
+        m_table->insertRow(row);
+        const QStringList cells{OutsideText(protocol::FormatMacUpper(device.mac)),
+                                OutsideText(std::string(protocol::Traits(device.family).key)),
+                                ResultText(device.result), ChangesText(device),
+                                OutsideText(device.message)};
+        for (int column = 0; column < ColumnCount; ++column) {
+            m_table->setItem(row, column, new QTableWidgetItem(cells.value(column)));
+        }
+        ++counts[device.result];
+    }
+    m_table->resizeColumnsToContents();
+    m_table->setUpdatesEnabled(true);
+
+    using enum fleet::DeviceResult;
+    QString summary = Tr("확인됨 %1, 변경 없음 %2, 요청과 다름 %3, 응답 없음 %4, 보내지 않음 %5")
+                          .arg(counts[Verified])
+                          .arg(counts[Unchanged])
+                          .arg(counts[NotAsAsked])
+                          .arg(counts[NoAnswer])
+                          .arg(counts[NotSent]);
+    if (report.cancelled) {
+        summary += QLatin1Char('\n') + Tr("취소되어 나머지 장치에는 보내지 않았습니다.");
+    }
+    for (const fleet::PlanProblem& problem : report.problems) {
+        summary += QLatin1Char('\n') + OutsideText(fleet::DescribeProblem(problem));
+    }
+    for (const std::string& error : report.errors) {
+        summary += QLatin1Char('\n') + OutsideText(error);
+    }
+    auto* label = new ui::PlainLabel(summary, this);
+    label->setObjectName(QStringLiteral("ResultsSummary"));
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* copy = buttons->addButton(Tr("복사"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("CopyButton"));
+    QPushButton* save = buttons->addButton(Tr("저장…"), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("SaveButton"));
+    buttons->addButton(QDialogButtonBox::Close)->setText(Tr("닫기"));
+    connect(copy, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(TabText()); });
+    connect(save, &QPushButton::clicked, this, &ResultsDialog::Save);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_table);
+    layout->addWidget(buttons);
+    resize(820, 480);
+}
+
+QString ResultsDialog::TabText() const {
+    QStringList lines;
+    QStringList header;
+    for (int column = 0; column < ColumnCount; ++column) {
+        header << m_table->horizontalHeaderItem(column)->text();
+    }
+    lines << header.join(QLatin1Char('\t'));
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < ColumnCount; ++column) {
+            cells << ui::EscapedControls(m_table->item(row, column)->text());
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+std::string ResultsDialog::Csv() const {
+    std::string csv;
+    for (int row = -1; row < m_table->rowCount(); ++row) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            const QString text = row < 0 ? m_table->horizontalHeaderItem(column)->text()
+                                         : ui::EscapedControls(m_table->item(row, column)->text());
+            csv += (column == 0 ? "" : ",") + CsvCell(text);
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+QString ResultsDialog::SaveTo(const QString& path) const {
+    const std::string csv = Csv();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    // A byte-order mark: spreadsheet programs then read Hangul as Hangul.
+    const QByteArray bom("\xEF\xBB\xBF");
+    if (file.write(bom) != bom.size() || file.write(csv.data(), static_cast<qint64>(csv.size())) !=
+                                             static_cast<qint64>(csv.size())) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    return file.commit() ? QString() : file.errorString();
+}
+
+void ResultsDialog::Save() {
+    QFileDialog dialog(this, Tr("결과 저장"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(
+        QStringLiteral("nimbrax-batch-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
+    if (m_dialogs.run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString path = dialog.selectedFiles().constFirst();
+    const QString error = SaveTo(path);
+    if (!error.isEmpty()) {
+        m_messages.show(this, Tr("결과를 저장하지 못했습니다: %1\n%2").arg(path, error));
+    }
+}
+
+} // namespace nimbrax::batch
