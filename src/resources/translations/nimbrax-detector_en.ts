@@ -58,6 +58,49 @@
     </message>
 </context>
 <context>
+    <name>Batch</name>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>확인하는 중</source>
+        <translation>Verifying</translation>
+    </message>
+    <message>
+        <source>보내는 중</source>
+        <translation>Sending</translation>
+    </message>
+    <message>
+        <source>%1: 보냄 %2/%3, 확인됨 %4, 실패 %5</source>
+        <translation>%1: sent %2/%3, verified %4, failed %5</translation>
+    </message>
+    <message>
+        <source>변경 없음</source>
+        <translation>unchanged</translation>
+    </message>
+    <message>
+        <source>확인됨</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>요청과 다름</source>
+        <translation>not as asked</translation>
+    </message>
+    <message>
+        <source>응답 없음</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>변경 예정</source>
+        <translation>would change</translation>
+    </message>
+    <message>
+        <source>보내지 않음</source>
+        <translation>not sent</translation>
+    </message>
+</context>
+<context>
     <name>ControlDescriptions</name>
     <message>
         <source>장비를 찾을 이 PC의 네트워크 어댑터</source>
