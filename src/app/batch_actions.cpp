@@ -23,10 +23,6 @@ namespace {
 
 namespace ids = editor::ids;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Batch", text);
-}
-
 } // namespace
 
 BatchActions::BatchActions(ui::TemplateDialog& window, discovery::DiscoveryEngine& engine,
@@ -42,10 +38,12 @@ BatchActions::BatchActions(ui::TemplateDialog& window, discovery::DiscoveryEngin
               return std::vector{fleet::AdapterPick{adapters.ip(), adapters.interfaceName()}};
           },
           std::move(release), std::move(resume)})
-    , m_button(new QPushButton(Tr("선택한 장치 설정…"), &window))
-    , m_action(new QAction(Tr("선택한 장치 설정…"), &window))
+    , m_button(new QPushButton(QCoreApplication::translate("Batch", "선택한 장치 설정…"), &window))
+    , m_action(new QAction(QCoreApplication::translate("Batch", "선택한 장치 설정…"), &window))
     , m_summary(new ui::PlainLabel(&window)) {
     m_button->setObjectName(QStringLiteral("BatchSettingsButton"));
+    // Outside the template's tab order; from the keyboard the list's menu offers it.
+    m_button->setFocusPolicy(Qt::NoFocus);
     m_summary->setObjectName(QStringLiteral("SelectionSummary"));
     m_summary->setWordWrap(true);
     // In the free room of the right column, between the password and save buttons: the
@@ -92,7 +90,7 @@ void BatchActions::SelectionChanged() {
         (shared ? same : differ) << QString::fromStdString(key);
     }
     m_summary->setText(
-        Tr("장치 %1대 선택. 같은 값: %2. 다른 값: %3")
+        QCoreApplication::translate("Batch", "장치 %1대 선택. 같은 값: %2. 다른 값: %3")
             .arg(devices.size())
             .arg(same.join(QStringLiteral(", ")), differ.join(QStringLiteral(", "))));
     m_summary->setToolTip(ui::PlainToolTip(m_summary->text()));
@@ -151,14 +149,15 @@ void BatchActions::OpenSettings() {
         for (const fleet::PlanProblem& problem : *problems) {
             lines << QString::fromStdString(problem.field + ": " + problem.why);
         }
-        m_services.messageBoxes.show(&m_window,
-                                     Tr("설정할 수 없습니다:\n%1").arg(lines.join('\n')));
+        m_services.messageBoxes.show(
+            &m_window,
+            QCoreApplication::translate("Batch", "설정할 수 없습니다:\n%1").arg(lines.join('\n')));
         return;
     }
     m_button->setEnabled(false);
     m_action->setEnabled(false);
     m_flow.Start(std::get<std::vector<fleet::PlannedDevice>>(std::move(planned)),
-                 Tr("선택한 장치 설정"));
+                 QCoreApplication::translate("Batch", "선택한 장치 설정"));
 }
 
 } // namespace nimbrax::app

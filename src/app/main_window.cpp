@@ -75,6 +75,11 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
         *this, m_engine, services, m_adapters, [this] { ReleaseForBatch(); },
         [this] { ResumeAfterBatch(); });
     m_batch->setParent(this);
+    // Once a run is over the window finds again: the list shows what the devices took.
+    connect(&m_batch->flow(), &batch::BatchFlow::finished, this, [this] {
+        RefreshControls();
+        FindDevices();
+    });
     m_listMenu->addSeparator();
     m_listMenu->addAction(&m_batch->settingsAction());
     m_fleetFiles =
@@ -409,13 +414,6 @@ void CNimbraxDetectorNewDlg::ResumeAfterBatch() {
         return;
     }
     m_engine.BindFamilySockets(m_adapters.ip(), m_adapters.interfaceName());
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            RefreshControls();
-            FindDevices();
-        },
-        Qt::QueuedConnection);
 }
 
 // --- the list's export ----------------------------------------------------------------------

@@ -24,10 +24,6 @@ using namespace std::chrono_literals;
 // Each find's listen: the command line's default, so both front ends see the same devices.
 constexpr std::chrono::milliseconds kFindWait = 2000ms;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Batch", text);
-}
-
 bool NeedsDevicePassword(const fleet::ApplyReport& check) {
     for (const fleet::DeviceOutcome& device : check.devices) {
         if (device.changed && device.family != protocol::DeviceFamily::Server) {
@@ -65,7 +61,9 @@ public:
         for (const fleet::AdapterPick& adapter : m_window.adapters()) {
             if (const auto error = search.AddAdapter(adapter)) {
                 m_window.messageBoxes->show(
-                    m_window.parent, Tr("장치를 찾을 수 없습니다: %1").arg(OutsideText(*error)));
+                    m_window.parent,
+                    QCoreApplication::translate("Batch", "장치를 찾을 수 없습니다: %1")
+                        .arg(OutsideText(*error)));
                 return false;
             }
         }
@@ -159,9 +157,11 @@ private:
         }
         auto journal = fleet::Journal::Open(fleet::JournalPath());
         if (const auto* error = std::get_if<fleet::JournalError>(&journal)) {
-            m_window.messageBoxes->show(m_window.parent,
-                                        Tr("작업 기록을 쓸 수 없어 아무것도 보내지 않았습니다: %1")
-                                            .arg(OutsideText(*error)));
+            m_window.messageBoxes->show(
+                m_window.parent,
+                QCoreApplication::translate("Batch",
+                                            "작업 기록을 쓸 수 없어 아무것도 보내지 않았습니다: %1")
+                    .arg(OutsideText(*error)));
             Finish();
             return;
         }
@@ -222,11 +222,14 @@ BatchFlow::~BatchFlow() = default;
 
 void BatchFlow::Start(std::vector<fleet::PlannedDevice> planned, const QString& title) {
     if (m_run) {
-        m_window.messageBoxes->show(m_window.parent, Tr("다른 일괄 작업이 진행 중입니다."));
+        m_window.messageBoxes->show(
+            m_window.parent,
+            QCoreApplication::translate("Batch", "다른 일괄 작업이 진행 중입니다."));
         return;
     }
     if (planned.empty()) {
-        m_window.messageBoxes->show(m_window.parent, Tr("설정할 장치가 없습니다."));
+        m_window.messageBoxes->show(
+            m_window.parent, QCoreApplication::translate("Batch", "설정할 장치가 없습니다."));
         return;
     }
     m_window.release();

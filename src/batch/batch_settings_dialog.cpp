@@ -20,10 +20,6 @@ namespace nimbrax::batch {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Batch", text);
-}
-
 QString View(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -39,13 +35,15 @@ BatchSettingsDialog::BatchSettingsDialog(protocol::DeviceFamily family, std::siz
                                          QWidget* parent)
     : QDialog(parent)
     , m_family(family)
-    , m_nameTick(new QCheckBox(Tr("이름 (패턴, {n}은 번호)"), this))
+    , m_nameTick(
+          new QCheckBox(QCoreApplication::translate("Batch", "이름 (패턴, {n}은 번호)"), this))
     , m_pattern(new QLineEdit(QStringLiteral("sensor-{n}"), this))
     , m_start(new QSpinBox(this))
-    , m_rangeTick(new QCheckBox(Tr("IP 주소 (범위에서 차례로)"), this))
+    , m_rangeTick(
+          new QCheckBox(QCoreApplication::translate("Batch", "IP 주소 (범위에서 차례로)"), this))
     , m_range(new QLineEdit(this)) {
     setObjectName(QStringLiteral("BatchSettings"));
-    setWindowTitle(Tr("선택한 장치 설정"));
+    setWindowTitle(QCoreApplication::translate("Batch", "선택한 장치 설정"));
     auto* form = new QFormLayout;
     const auto addLine = [&](QCheckBox* tick, QWidget* editor) {
         editor->setEnabled(false);
@@ -91,7 +89,8 @@ BatchSettingsDialog::BatchSettingsDialog(protocol::DeviceFamily family, std::siz
     auto* nameLayout = new QHBoxLayout(nameBox);
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->addWidget(m_pattern);
-    nameLayout->addWidget(new ui::PlainLabel(Tr("시작 번호"), nameBox));
+    nameLayout->addWidget(
+        new ui::PlainLabel(QCoreApplication::translate("Batch", "시작 번호"), nameBox));
     nameLayout->addWidget(m_start);
     addLine(m_nameTick, nameBox);
     addLine(m_rangeTick, m_range);
@@ -103,17 +102,19 @@ BatchSettingsDialog::BatchSettingsDialog(protocol::DeviceFamily family, std::siz
     scroll->setWidgetResizable(true);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Tr("미리 보기…"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Tr("취소"));
+    buttons->button(QDialogButtonBox::Ok)
+        ->setText(QCoreApplication::translate("Batch", "미리 보기…"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("Batch", "취소"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        new ui::PlainLabel(Tr("선택한 %1 장치 %2대에 체크한 항목만 설정합니다.")
-                               .arg(OutsideText(std::string(protocol::Traits(family).key)))
-                               .arg(devices),
-                           this));
+    layout->addWidget(new ui::PlainLabel(
+        QCoreApplication::translate("Batch", "선택한 %1 장치 %2대에 체크한 항목만 설정합니다.")
+            .arg(OutsideText(std::string(protocol::Traits(family).key)))
+            .arg(devices),
+        this));
     layout->addWidget(scroll);
     layout->addWidget(buttons);
     resize(480, 560);

@@ -19,10 +19,6 @@ namespace nimbrax::batch {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Batch", text);
-}
-
 // The problems of a device by field; "" for the device as a whole.
 using FieldProblems = std::map<std::string, std::vector<std::string>>;
 
@@ -31,13 +27,16 @@ using FieldProblems = std::map<std::string, std::vector<std::string>>;
 PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& check, QWidget* parent)
     : QDialog(parent)
     , m_table(new QTableWidget(0, ColumnCount, this))
-    , m_send(new QPushButton(Tr("보내기"), this))
-    , m_secrets(new QPushButton(Tr("비밀번호 파일…"), this)) {
+    , m_send(new QPushButton(QCoreApplication::translate("Batch", "보내기"), this))
+    , m_secrets(new QPushButton(QCoreApplication::translate("Batch", "비밀번호 파일…"), this)) {
     setObjectName(QStringLiteral("BatchPreview"));
     setWindowTitle(title);
     m_table->setObjectName(QStringLiteral("PreviewTable"));
     m_table->setHorizontalHeaderLabels(
-        {Tr("MAC"), Tr("종류"), Tr("항목"), Tr("현재"), Tr("변경"), Tr("문제")});
+        {QCoreApplication::translate("Batch", "MAC"), QCoreApplication::translate("Batch", "종류"),
+         QCoreApplication::translate("Batch", "항목"), QCoreApplication::translate("Batch", "현재"),
+         QCoreApplication::translate("Batch", "변경"),
+         QCoreApplication::translate("Batch", "문제")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
@@ -104,9 +103,12 @@ PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& che
 
     const bool blocked = m_marked > 0;
     auto* summary = new ui::PlainLabel(
-        blocked
-            ? Tr("문제가 %1건 있습니다: 표시된 행을 고치기 전에는 보낼 수 없습니다.").arg(m_marked)
-            : Tr("장치 %1대 중 %2대가 바뀝니다.").arg(check.devices.size()).arg(changing),
+        blocked ? QCoreApplication::translate(
+                      "Batch", "문제가 %1건 있습니다: 표시된 행을 고치기 전에는 보낼 수 없습니다.")
+                      .arg(m_marked)
+                : QCoreApplication::translate("Batch", "장치 %1대 중 %2대가 바뀝니다.")
+                      .arg(check.devices.size())
+                      .arg(changing),
         this);
     summary->setObjectName(QStringLiteral("PreviewSummary"));
     m_send->setEnabled(!blocked && changing > 0);
@@ -114,7 +116,8 @@ PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& che
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_secrets, QDialogButtonBox::ActionRole);
     buttons->addButton(m_send, QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel)->setText(Tr("취소"));
+    buttons->addButton(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("Batch", "취소"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_secrets, &QPushButton::clicked, this, &PreviewDialog::ChooseSecretsFile);
@@ -145,11 +148,12 @@ void PreviewDialog::AddRow(const QStringList& cells, bool marked) {
 
 void PreviewDialog::setSecretsFile(const QString& path) {
     m_secretsFile = path;
-    m_secrets->setText(Tr("비밀번호 파일: %1").arg(path));
+    m_secrets->setText(QCoreApplication::translate("Batch", "비밀번호 파일: %1").arg(path));
 }
 
 void PreviewDialog::ChooseSecretsFile() {
-    const QString path = QFileDialog::getOpenFileName(this, Tr("비밀번호 파일"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QCoreApplication::translate("Batch", "비밀번호 파일"));
     if (!path.isEmpty()) {
         setSecretsFile(path);
     }

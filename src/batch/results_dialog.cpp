@@ -22,10 +22,6 @@ namespace nimbrax::batch {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Batch", text);
-}
-
 QString ChangesText(const fleet::DeviceOutcome& device) {
     QStringList parts;
     for (const fleet::FieldChange& change : device.changes) {
@@ -63,7 +59,10 @@ ResultsDialog::ResultsDialog(const QString& title, const fleet::ApplyReport& rep
     setObjectName(QStringLiteral("BatchResults"));
     setWindowTitle(title);
     m_table->setObjectName(QStringLiteral("ResultsTable"));
-    m_table->setHorizontalHeaderLabels({Tr("MAC"), Tr("종류"), Tr("결과"), Tr("변경"), Tr("이유")});
+    m_table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("Batch", "MAC"), QCoreApplication::translate("Batch", "종류"),
+         QCoreApplication::translate("Batch", "결과"), QCoreApplication::translate("Batch", "변경"),
+         QCoreApplication::translate("Batch", "이유")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
@@ -85,14 +84,17 @@ ResultsDialog::ResultsDialog(const QString& title, const fleet::ApplyReport& rep
     m_table->setUpdatesEnabled(true);
 
     using enum fleet::DeviceResult;
-    QString summary = Tr("확인됨 %1, 변경 없음 %2, 요청과 다름 %3, 응답 없음 %4, 보내지 않음 %5")
-                          .arg(counts[Verified])
-                          .arg(counts[Unchanged])
-                          .arg(counts[NotAsAsked])
-                          .arg(counts[NoAnswer])
-                          .arg(counts[NotSent]);
+    QString summary =
+        QCoreApplication::translate(
+            "Batch", "확인됨 %1, 변경 없음 %2, 요청과 다름 %3, 응답 없음 %4, 보내지 않음 %5")
+            .arg(counts[Verified])
+            .arg(counts[Unchanged])
+            .arg(counts[NotAsAsked])
+            .arg(counts[NoAnswer])
+            .arg(counts[NotSent]);
     if (report.cancelled) {
-        summary += QLatin1Char('\n') + Tr("취소되어 나머지 장치에는 보내지 않았습니다.");
+        summary += QLatin1Char('\n') + QCoreApplication::translate(
+                                           "Batch", "취소되어 나머지 장치에는 보내지 않았습니다.");
     }
     for (const fleet::PlanProblem& problem : report.problems) {
         summary += QLatin1Char('\n') + OutsideText(fleet::DescribeProblem(problem));
@@ -104,11 +106,14 @@ ResultsDialog::ResultsDialog(const QString& title, const fleet::ApplyReport& rep
     label->setObjectName(QStringLiteral("ResultsSummary"));
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* copy = buttons->addButton(Tr("복사"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(QCoreApplication::translate("Batch", "복사"),
+                                           QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("CopyButton"));
-    QPushButton* save = buttons->addButton(Tr("저장…"), QDialogButtonBox::ActionRole);
+    QPushButton* save = buttons->addButton(QCoreApplication::translate("Batch", "저장…"),
+                                           QDialogButtonBox::ActionRole);
     save->setObjectName(QStringLiteral("SaveButton"));
-    buttons->addButton(QDialogButtonBox::Close)->setText(Tr("닫기"));
+    buttons->addButton(QDialogButtonBox::Close)
+        ->setText(QCoreApplication::translate("Batch", "닫기"));
     connect(copy, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(TabText()); });
     connect(save, &QPushButton::clicked, this, &ResultsDialog::Save);
@@ -169,7 +174,7 @@ QString ResultsDialog::SaveTo(const QString& path) const {
 }
 
 void ResultsDialog::Save() {
-    QFileDialog dialog(this, Tr("결과 저장"));
+    QFileDialog dialog(this, QCoreApplication::translate("Batch", "결과 저장"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
@@ -181,7 +186,9 @@ void ResultsDialog::Save() {
     const QString path = dialog.selectedFiles().constFirst();
     const QString error = SaveTo(path);
     if (!error.isEmpty()) {
-        m_messages.show(this, Tr("결과를 저장하지 못했습니다: %1\n%2").arg(path, error));
+        m_messages.show(this,
+                        QCoreApplication::translate("Batch", "결과를 저장하지 못했습니다: %1\n%2")
+                            .arg(path, error));
     }
 }
 

@@ -61,10 +61,15 @@ void DeviceListView::notifySelectionChange(const QItemSelection& selected,
     // that gained it. A row only moved by the sort or the filter is neither.
     const std::set<int> gained = ListedRows(selected, m_proxy);
     const std::set<int> lost = ListedRows(deselected, m_proxy);
+    // Of several rows, the focused one is what the change is about.
+    const int current = listedRowOf(currentIndex());
+    const auto about = [current](const std::set<int>& rows) {
+        return rows.contains(current) ? current : *rows.begin();
+    };
     if (!gained.empty() && gained != lost) {
-        emit itemChanged(*gained.begin());
+        emit itemChanged(about(gained));
     } else if (gained.empty() && !lost.empty()) {
-        emit itemChanged(*lost.begin());
+        emit itemChanged(about(lost));
     }
 }
 

@@ -93,11 +93,151 @@
     </message>
     <message>
         <source>변경 예정</source>
-        <translation>would change</translation>
+        <translation>will change</translation>
     </message>
     <message>
         <source>보내지 않음</source>
         <translation>not sent</translation>
+    </message>
+    <message>
+        <source>선택한 장치 설정…</source>
+        <translation>Set selected devices…</translation>
+    </message>
+    <message>
+        <source>장치 %1대 선택. 같은 값: %2. 다른 값: %3</source>
+        <translation>%1 devices selected. Same: %2. Different: %3</translation>
+    </message>
+    <message>
+        <source>설정할 수 없습니다:
+%1</source>
+        <translation>Cannot set:
+%1</translation>
+    </message>
+    <message>
+        <source>선택한 장치 설정</source>
+        <translation>Set selected devices</translation>
+    </message>
+    <message>
+        <source>장치를 찾을 수 없습니다: %1</source>
+        <translation>Devices cannot be found: %1</translation>
+    </message>
+    <message>
+        <source>작업 기록을 쓸 수 없어 아무것도 보내지 않았습니다: %1</source>
+        <translation>The journal cannot be written, so nothing was sent: %1</translation>
+    </message>
+    <message>
+        <source>다른 일괄 작업이 진행 중입니다.</source>
+        <translation>Another batch is running.</translation>
+    </message>
+    <message>
+        <source>설정할 장치가 없습니다.</source>
+        <translation>There are no devices to set.</translation>
+    </message>
+    <message>
+        <source>이름 (패턴, {n}은 번호)</source>
+        <translation>Name (pattern, {n} is the number)</translation>
+    </message>
+    <message>
+        <source>IP 주소 (범위에서 차례로)</source>
+        <translation>IP address (in turn from a range)</translation>
+    </message>
+    <message>
+        <source>시작 번호</source>
+        <translation>Start number</translation>
+    </message>
+    <message>
+        <source>미리 보기…</source>
+        <translation>Preview…</translation>
+    </message>
+    <message>
+        <source>선택한 %1 장치 %2대에 체크한 항목만 설정합니다.</source>
+        <translation>Only the ticked fields are set on the %2 selected %1 devices.</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>비밀번호 파일…</source>
+        <translation>Password file…</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>종류</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>항목</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>현재</source>
+        <translation>Now</translation>
+    </message>
+    <message>
+        <source>변경</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>문제</source>
+        <translation>Problem</translation>
+    </message>
+    <message>
+        <source>문제가 %1건 있습니다: 표시된 행을 고치기 전에는 보낼 수 없습니다.</source>
+        <translation>%1 problems: nothing can be sent until the marked rows are fixed.</translation>
+    </message>
+    <message>
+        <source>장치 %1대 중 %2대가 바뀝니다.</source>
+        <translation>%2 of %1 devices will change.</translation>
+    </message>
+    <message>
+        <source>비밀번호 파일: %1</source>
+        <translation>Password file: %1</translation>
+    </message>
+    <message>
+        <source>비밀번호 파일</source>
+        <translation>Password file</translation>
+    </message>
+    <message>
+        <source>결과</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>이유</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>확인됨 %1, 변경 없음 %2, 요청과 다름 %3, 응답 없음 %4, 보내지 않음 %5</source>
+        <translation>verified %1, unchanged %2, not as asked %3, no answer %4, not sent %5</translation>
+    </message>
+    <message>
+        <source>취소되어 나머지 장치에는 보내지 않았습니다.</source>
+        <translation>Cancelled: the remaining devices were not sent anything.</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>저장…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>결과 저장</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>결과를 저장하지 못했습니다: %1
+%2</source>
+        <translation>The results could not be saved: %1
+%2</translation>
     </message>
 </context>
 <context>
