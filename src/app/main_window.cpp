@@ -68,7 +68,8 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     , m_finding(*this, m_engine, m_steps, m_display, *m_status, m_adapters,
                 [this] { return m_heldFor.has_value(); })
     , m_writes(*this, m_engine, services, m_steps, m_selection, m_adapters,
-               [this](std::chrono::milliseconds delay) { HoldForRefind(delay); }) {
+               [this](std::chrono::milliseconds delay) { HoldForRefind(delay); })
+    , m_fleetFiles(nullptr) {
     setMessageMap(MessageMapOf());
     m_batch = new BatchActions(
         *this, m_engine, services, m_adapters, [this] { ReleaseForBatch(); },
@@ -81,6 +82,11 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     });
     m_listMenu->addSeparator();
     m_listMenu->addAction(&m_batch->settingsAction());
+    m_fleetFiles =
+        new FleetFiles(*this, *m_listMenu, m_engine, services, m_adapters, *m_status,
+                       [this](std::vector<fleet::PlannedDevice> planned, const QString& title) {
+                           StartBatch(std::move(planned), title);
+                       });
     connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
             this, [this] {
                 m_batch->SelectionChanged();
@@ -425,6 +431,16 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
     if (const auto path = SaveCsvAs(*this, m_services, *family, csv)) {
         m_status->ShowListSaved(deviceList(ids::kDeviceList)->shownRowCount(), *path);
     }
+}
+
+// --- many devices at once --------------------------------------------------------------------
+
+void CNimbraxDetectorNewDlg::StartBatch(std::vector<fleet::PlannedDevice> planned,
+                                        const QString& title) {
+    if (m_closing != Closing::No) {
+        return;
+    }
+    m_batch->flow().Start(std::move(planned), title);
 }
 
 // --- closing --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "app/device_selection.h"
 #include "app/device_writes.h"
 #include "app/find_flow.h"
+#include "app/fleet_files.h"
 #include "app/status_line.h"
 #include "app/step_sequencer.h"
 #include "app/window_services.h"
@@ -91,6 +92,8 @@ public:
     void SaveDeviceList();
     DeviceListMenu& listMenu() { return *m_listMenu; }
     BatchActions& batchActions() { return *m_batch; }
+    // The list menu's backup, restore and journal.
+    FleetFiles& fleetFiles() { return *m_fleetFiles; }
 
     // A system-menu command: the about command opens the about box.
     void OnSysCommand(int command);
@@ -134,6 +137,8 @@ private:
     // A batch run lets go of the window's sockets, and afterwards binds them again and finds.
     void ReleaseForBatch();
     void ResumeAfterBatch();
+    // Planned devices to the preview, and on the user's word to the devices.
+    void StartBatch(std::vector<fleet::PlannedDevice> planned, const QString& title);
     // The waits of closing as steps, then `close` ends the dialog.
     void CloseSteps(std::chrono::milliseconds closeWait, std::function<void()> close);
 
@@ -158,6 +163,7 @@ private:
     FindFlow m_finding;
     DeviceWrites m_writes;
     BatchActions* m_batch = nullptr;
+    FleetFiles* m_fleetFiles;
     enum class Closing { No, Running, Done } m_closing = Closing::No;
     std::optional<ui::Language> m_reopenIn;
 };

@@ -2,7 +2,7 @@
 #include "cli/fleet_commands.h"
 #include "cli/open_network.h"
 #include "cli/report_output.h"
-#include "fleet/atomic_file.h"
+#include "fleet/backup_file.h"
 #include "protocol/display_format.h"
 
 namespace nimbrax::cli {
@@ -36,8 +36,7 @@ int RunBackup(const CommandContext& context, const std::string& file,
                            "restore will not send\n";
         }
     }
-    if (const auto error =
-            fleet::WriteFileAtomically(file, RenderDevices(find.devices, OutputFormat::Json))) {
+    if (const auto error = fleet::WriteBackup(file, Reported(find.devices))) {
         context.err << "error: " << *error << "\n";
         return kExitFailure;
     }

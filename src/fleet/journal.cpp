@@ -451,12 +451,14 @@ std::variant<JournalReading, JournalError> ReadJournal(const std::string& path) 
         const auto event = line.is_object() ? Text(line, "event") : std::nullopt;
         if (!complete || !event) {
             reading.warnings.push_back(damaged);
+            reading.damagedLines.push_back(number);
             continue;
         }
         if (*event == "send") {
             auto write = WriteOf(line);
             if (!write) {
                 reading.warnings.push_back(damaged);
+                reading.damagedLines.push_back(number);
                 continue;
             }
             lastWrite[keyOf(write->run, write->family, write->mac)] = reading.writes.size();
@@ -472,6 +474,7 @@ std::variant<JournalReading, JournalError> ReadJournal(const std::string& path) 
                                : lastWrite.end();
         if (found == lastWrite.end()) {
             reading.warnings.push_back(damaged);
+            reading.damagedLines.push_back(number);
             continue;
         }
         JournalWrite& write = reading.writes[found->second];

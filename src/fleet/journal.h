@@ -101,8 +101,9 @@ struct JournalWrite {
 };
 
 struct JournalReading {
-    std::vector<JournalWrite> writes;  // in the order they were journaled
-    std::vector<std::string> warnings; // damaged lines, each skipped
+    std::vector<JournalWrite> writes;      // in the order they were journaled
+    std::vector<std::string> warnings;     // damaged lines, each skipped
+    std::vector<std::size_t> damagedLines; // their numbers, 1 for the first line
 };
 
 // Every write in the journal. A missing journal is an empty one; one that cannot be read is

@@ -1,5 +1,6 @@
 // The journal: where it lives, who may read it, what a line holds, and what survives damage.
 #include "fleet/journal.h"
+#include "fleet/journal_runs.h"
 #include "protocol/display_format.h"
 #include "scratch_dir.h"
 
@@ -155,7 +156,56 @@ TEST(Journal, DamagedLinesAreSkippedWithAWarningEach) {
                                         "journal line 4 is damaged and was skipped",
                                         "journal line 5 is damaged and was skipped",
                                         "journal line 7 is damaged and was skipped"}));
+    EXPECT_EQ(reading.damagedLines, (std::vector<std::size_t>{2, 3, 4, 5, 7}));
     EXPECT_TRUE(Read(dir / "missing.jsonl").writes.empty()) << "no journal yet: no writes";
+}
+
+JournalWrite Written(const std::string& run, std::int64_t timeMs, const std::string& mac,
+                     std::optional<std::string> result) {
+    JournalWrite write;
+    write.run = run;
+    write.command = run.substr(0, run.find('-'));
+    write.user = "root";
+    write.host = "vm";
+    write.timeMs = timeMs;
+    write.time = FormatUtc(timeMs);
+    write.family = "ub";
+    write.mac = mac;
+    write.before = {{"relayPort", 5001}};
+    write.asked = {{"relayPort", 6000}};
+    write.result = std::move(result);
+    return write;
+}
+
+// A run is listed once, newest first, each device counted once by the result of its last write.
+TEST(Journal, RunsAreListedNewestFirstWithEachDevicesLastResult) {
+    JournalReading journal;
+    journal.writes = {
+        Written("apply-1", 1000, "02:4E:58:02:00:01", "no-answer"),
+        Written("apply-1", 1000, "02:4E:58:02:00:02", "verified"),
+        Written("undo-2", 5000, "02:4E:58:02:00:01", "verified"),
+        Written("apply-1", 1001, "02:4E:58:02:00:01", std::nullopt), // the run ended unknowing
+        Written("set-3", 5000, "02:4E:58:02:00:03", "not-as-asked"), // same time: by run id
+    };
+    journal.writes[2].secretsAsked = {"apPassword"};
+    const std::vector<JournalRun> runs = JournalRuns(journal);
+    ASSERT_EQ(runs.size(), 3U);
+    EXPECT_EQ(runs[0].run, "undo-2");
+    EXPECT_EQ(runs[1].run, "set-3");
+    EXPECT_EQ(runs[2].run, "apply-1");
+    EXPECT_EQ(runs[2].command, "apply");
+    EXPECT_EQ(runs[2].time, FormatUtc(1000));
+    EXPECT_EQ(runs[2].writes, (std::vector<std::size_t>{0, 1, 3}));
+    EXPECT_EQ(runs[2].devices, 2U);
+    EXPECT_EQ(runs[2].results, (std::map<std::string, std::size_t>{{"", 1}, {"verified", 1}}));
+
+    const std::vector<FieldChange> changes = WriteChanges(journal.writes[2]);
+    ASSERT_EQ(changes.size(), 2U);
+    EXPECT_EQ(changes[0].field, "relayPort");
+    EXPECT_EQ(changes[0].before, 5001);
+    EXPECT_EQ(changes[0].after, 6000);
+    EXPECT_EQ(changes[1].field, "apPassword");
+    EXPECT_EQ(changes[1].after, "(changed)") << "a password never by its value";
 }
 
 // Runs at once, each in its own process, append to one journal: every line stays whole.

@@ -25,6 +25,39 @@
     </message>
 </context>
 <context>
+    <name>BackupFiles</name>
+    <message>
+        <source>%1 파일은 복원할 수 없습니다. 아무것도 보내지 않았습니다:</source>
+        <translation>%1 cannot be restored. Nothing was sent:</translation>
+    </message>
+    <message>
+        <source>… 그 밖에 %1개</source>
+        <translation>… and %1 more</translation>
+    </message>
+    <message>
+        <source>백업</source>
+        <translation>Back up</translation>
+    </message>
+    <message>
+        <source>백업하지 못했습니다: %1
+%2</source>
+        <translation>Could not back up: %1
+%2</translation>
+    </message>
+    <message>
+        <source>복원</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>계획 파일 (*.json *.csv)</source>
+        <translation>Plan files (*.json *.csv)</translation>
+    </message>
+    <message>
+        <source>모든 파일 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>Batch</name>
     <message>
         <source>취소</source>
@@ -397,6 +430,43 @@
     </message>
 </context>
 <context>
+    <name>FleetFiles</name>
+    <message>
+        <source>백업…</source>
+        <translation>&amp;Back up…</translation>
+    </message>
+    <message>
+        <source>복원…</source>
+        <translation>&amp;Restore…</translation>
+    </message>
+    <message>
+        <source>작업 기록</source>
+        <translation>&amp;Journal</translation>
+    </message>
+    <message>
+        <source>백업할 장치가 목록에 없습니다.</source>
+        <translation>The list holds no device to back up.</translation>
+    </message>
+    <message>
+        <source>%1대는 여러 호스트가 서로 다른 설정으로 응답했습니다. 백업에는 첫 응답이 들어 있고, 복원은 이 장치들에 아무것도 보내지 않습니다.</source>
+        <translation>For %1 devices several hosts answered with different settings. The backup holds the first answer, and a restore sends nothing to these devices.</translation>
+    </message>
+    <message>
+        <source>복원: %1</source>
+        <translation>Restore: %1</translation>
+    </message>
+    <message>
+        <source>비밀번호는 기록되지 않아 되돌릴 수 없습니다:
+%1</source>
+        <translation>Passwords are never journaled and cannot be undone:
+%1</translation>
+    </message>
+    <message>
+        <source>되돌리기: %1</source>
+        <translation>Undo: %1</translation>
+    </message>
+</context>
+<context>
     <name>InputMessages</name>
     <message>
         <source>Name</source>
@@ -457,6 +527,109 @@
         <source>%1 (%2/4)</source>
         <extracomment>%1: the control&apos;s name, %2: which of its four numbers</extracomment>
         <translation>%1 (%2/4)</translation>
+    </message>
+</context>
+<context>
+    <name>JournalDialog</name>
+    <message>
+        <source>확인됨</source>
+        <translation>verified</translation>
+    </message>
+    <message>
+        <source>요청과 다름</source>
+        <translation>not as asked</translation>
+    </message>
+    <message>
+        <source>응답 없음</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>보내지 않음</source>
+        <translation>not sent</translation>
+    </message>
+    <message>
+        <source>결과 모름</source>
+        <translation>result unknown</translation>
+    </message>
+    <message>
+        <source>시간</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>명령</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>사용자</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>호스트</source>
+        <translation>Host</translation>
+    </message>
+    <message>
+        <source>장치</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>결과</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>실행 ID</source>
+        <translation>Run ID</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>계열</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>항목</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>이후</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>작업 기록</source>
+        <translation>Journal</translation>
+    </message>
+    <message>
+        <source>선택한 작업의 변경</source>
+        <translation>Changes of the selected run</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>작업 기록을 읽지 못했습니다: %1</source>
+        <translation>Could not read the journal: %1</translation>
+    </message>
+    <message>
+        <source>작업 기록이 비어 있습니다: %1</source>
+        <translation>The journal is empty: %1</translation>
+    </message>
+    <message>
+        <source>손상된 줄 %1개를 건너뛰었습니다 (줄 %2): %3</source>
+        <translation>Skipped %1 damaged lines (line %2): %3</translation>
+    </message>
+    <message>
+        <source>이 작업은 되돌릴 수 없습니다: %1</source>
+        <translation>This run cannot be undone: %1</translation>
     </message>
 </context>
 <context>
