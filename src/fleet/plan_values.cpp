@@ -2,6 +2,7 @@
 
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
+#include "report/device_report.h"
 #include "report/terminal_text.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 // Keys find prints that are no field of a device: where and how it answered.
-constexpr std::array<std::string_view, 3> kReportMarks = {"adapter", "ipConflict", "macConflict"};
+constexpr std::array<std::string_view, 3> kReportMarks = {
+    report::kAdapterKey, report::kIpConflictKey, report::kMacConflictKey};
 // The suffix find gives a password's key: only whether one is set.
 constexpr std::string_view kIsSet = "Set";
 

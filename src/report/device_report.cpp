@@ -12,7 +12,7 @@ using namespace protocol;
 
 std::vector<ReportField> ReportFields(const ReportedDevice& device) {
     std::vector<ReportField> fields;
-    fields.push_back({"adapter", device.adapter});
+    fields.push_back({std::string(kAdapterKey), device.adapter});
     fields.push_back({"family", std::string(Traits(device.family).key)});
     const std::size_t length = Traits(device.family).receiveLength;
     std::vector<Byte> record(length, 0); // bytes beyond those at hand read as zero

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct ReportedDevice {
     // which one tells the truth cannot be known (the protocol has no authentication).
     bool macConflict = false;
 };
+
+// The keys a report gives beside the device's own fields: the adapter it answered on, and
+// whether its address or its MAC clashes (plans read back from a report leave them out).
+inline constexpr std::string_view kAdapterKey = "adapter";
+inline constexpr std::string_view kIpConflictKey = "ipConflict";
+inline constexpr std::string_view kMacConflictKey = "macConflict";
 
 using ReportValue = std::variant<std::string, std::int64_t, bool>;
 

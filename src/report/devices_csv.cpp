@@ -53,7 +53,7 @@ std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
             for (const std::string& column : columns) {
                 out += column + ",";
             }
-            out += "ipConflict,macConflict\n";
+            out += std::string(kIpConflictKey) + "," + std::string(kMacConflictKey) + "\n";
         }
         for (const std::string& column : columns) {
             const auto field = std::find_if(rows[i].begin(), rows[i].end(),

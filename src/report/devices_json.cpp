@@ -16,8 +16,8 @@ std::string DevicesJson(const std::vector<ReportedDevice>& devices,
         for (const ReportField& field : ReportFields(devices[i])) {
             std::visit([&](const auto& v) { object[field.key] = v; }, field.value);
         }
-        object["ipConflict"] = static_cast<bool>(conflicts[i]);
-        object["macConflict"] = devices[i].macConflict;
+        object[kIpConflictKey] = static_cast<bool>(conflicts[i]);
+        object[kMacConflictKey] = devices[i].macConflict;
         array.push_back(std::move(object));
     }
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.

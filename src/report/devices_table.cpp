@@ -19,7 +19,7 @@ const std::vector<std::string>& TableColumns() {
                 keys.emplace_back(key);
             }
         }
-        keys.emplace_back("adapter");
+        keys.emplace_back(kAdapterKey);
         return keys;
     }();
     return columns;
