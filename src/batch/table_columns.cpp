@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -10,16 +9,26 @@ namespace nimbrax::batch {
 
 void FitColumnsToText(QTableWidget& table) {
     const QFontMetrics metrics(table.font());
-    // The margin an item view's delegate keeps each side of a cell's text, and a pixel to spare.
-    const int margin =
-        2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1) + 1;
     QHeaderView& header = *table.horizontalHeader();
     for (int column = 0; column < table.columnCount(); ++column) {
-        int width = header.sectionSizeHint(column);
+        // The widest text by the font, then the delegate's size of that one cell.
+        int widest = -1;
+        int widestAdvance = -1;
         for (int row = 0; row < table.rowCount(); ++row) {
             if (const QTableWidgetItem* item = table.item(row, column)) {
-                width = std::max(width, metrics.horizontalAdvance(item->text()) + margin);
+                const int advance = metrics.horizontalAdvance(item->text());
+                if (advance > widestAdvance) {
+                    widest = row;
+                    widestAdvance = advance;
+                }
             }
+        }
+        int width = header.sectionSizeHint(column);
+        if (widest >= 0) {
+            // The grid's line takes a pixel of the cell, as the view's own fit counts.
+            const QModelIndex cell = table.model()->index(widest, column);
+            width =
+                std::max(width, table.sizeHintForIndex(cell).width() + (table.showGrid() ? 1 : 0));
         }
         header.resizeSection(column, width);
     }
