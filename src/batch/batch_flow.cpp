@@ -87,24 +87,25 @@ private:
         }
         fleet::ApplyHooks hooks;
         hooks.cancel = &m_cancel;
-        hooks.progress = [this, sent = std::size_t{0}, verified = std::size_t{0},
-                          failed = std::size_t{0}](const fleet::ApplyProgress& progress) mutable {
+        m_counts.sent = m_counts.verified = m_counts.failed = 0;
+        m_counts.verifying = false;
+        hooks.progress = [this](const fleet::ApplyProgress& progress) {
             const bool verifying = progress.stage == fleet::ApplyStage::Verifying;
             if (progress.stage == fleet::ApplyStage::Sending) {
-                sent = progress.done;
+                m_counts.sent = progress.done;
             } else if (verifying && progress.device != nullptr) {
-                (progress.device->result == fleet::DeviceResult::Verified ? verified : failed)++;
+                ++(progress.device->result == fleet::DeviceResult::Verified ? m_counts.verified
+                                                                            : m_counts.failed);
             } else if (progress.stage != fleet::ApplyStage::Waiting && !verifying) {
                 return;
             }
-            QMetaObject::invokeMethod(
-                this,
-                [this, sent, verified, failed, verifying] {
-                    if (m_progress) {
-                        m_progress->Show(sent, verified, failed, verifying);
-                    }
-                },
-                Qt::QueuedConnection);
+            m_counts.verifying = verifying;
+            // One update waits at a time and shows the counts as they are when it runs: a
+            // burst of devices is one repaint, not hundreds queued ahead of the user's input.
+            if (!m_counts.pending.exchange(true)) {
+                QMetaObject::invokeMethod(
+                    this, [this] { ShowProgress(); }, Qt::QueuedConnection);
+            }
         };
         m_worker = std::thread(
             [this, options = std::move(options), journal, hooks, done = std::move(done)]() mutable {
@@ -114,6 +115,13 @@ private:
                     this, [done = std::move(done), report = std::move(report)] { done(report); },
                     Qt::QueuedConnection);
             });
+    }
+
+    void ShowProgress() {
+        m_counts.pending = false;
+        if (m_progress) {
+            m_progress->Show(m_counts.sent, m_counts.verified, m_counts.failed, m_counts.verifying);
+        }
     }
 
     void Preview(const fleet::ApplyReport& check) {
@@ -127,7 +135,15 @@ private:
                 Finish();
             }
         });
-        m_preview->open();
+        // The rows, their columns' widths and the showing each in an event of its own, so that
+        // none holds the window's thread past a frame for a batch of hundreds.
+        QMetaObject::invokeMethod(
+            m_preview,
+            [preview = m_preview.data()] {
+                preview->FitColumns();
+                QMetaObject::invokeMethod(preview, &QDialog::open, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 
     void Send(const std::optional<QString>& secretsFile) {
@@ -209,6 +225,11 @@ private:
     fleet::Secrets m_secrets;
     fleet::ApplyReport m_check;
     std::atomic<bool> m_cancel{false};
+    // The worker's latest progress, for the window's thread to show.
+    struct {
+        std::atomic<std::size_t> sent{0}, verified{0}, failed{0};
+        std::atomic<bool> verifying{false}, pending{false};
+    } m_counts;
     std::thread m_worker;
     QPointer<PreviewDialog> m_preview;
     QPointer<ProgressDialog> m_progress;

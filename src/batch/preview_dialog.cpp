@@ -1,6 +1,7 @@
 #include "batch/preview_dialog.h"
 
 #include "batch/result_texts.h"
+#include "batch/table_columns.h"
 #include "protocol/display_format.h"
 #include "ui/mark_colours.h"
 #include "ui/plain_text.h"
@@ -98,7 +99,6 @@ PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& che
     for (const std::string& error : check.errors) {
         AddRow({{}, {}, {}, {}, {}, OutsideText(error)}, true);
     }
-    m_table->resizeColumnsToContents();
     m_table->setUpdatesEnabled(true);
 
     const bool blocked = m_marked > 0;
@@ -144,6 +144,18 @@ void PreviewDialog::AddRow(const QStringList& cells, bool marked) {
         m_table->setItem(row, column, item);
     }
     m_marked += marked ? 1 : 0;
+}
+
+void PreviewDialog::FitColumns() {
+    if (!m_fitted) {
+        m_fitted = true;
+        FitColumnsToText(*m_table);
+    }
+}
+
+void PreviewDialog::showEvent(QShowEvent* event) {
+    FitColumns();
+    QDialog::showEvent(event);
 }
 
 void PreviewDialog::setSecretsFile(const QString& path) {

@@ -28,6 +28,12 @@ public:
     // The secrets file chosen in place of the password prompt.
     const std::optional<QString>& secretsFile() const { return m_secretsFile; }
     void setSecretsFile(const QString& path);
+    // Each column as wide as its longest text; done when first shown if not before. Its own
+    // step: with a few hundred rows the measuring and the rows together pass a frame's time.
+    void FitColumns();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void AddRow(const QStringList& cells, bool marked);
@@ -37,6 +43,7 @@ private:
     QPushButton* m_send;
     QPushButton* m_secrets;
     int m_marked = 0;
+    bool m_fitted = false;
     std::optional<QString> m_secretsFile;
 };
 

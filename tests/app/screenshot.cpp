@@ -6,14 +6,10 @@
 #include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
 #include "window_harness.h"
+#include "window_shot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 #include <cstdio>
 #include <string_view>
@@ -28,10 +24,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png [start|quin]\n", argv[0]);
         return 2;
     }
-    if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
-        std::fputs("no installed font covers Hangul: the window's Korean texts would show as boxes "
-                   "(scripts/install-deps.sh installs fonts-noto-cjk)\n",
-                   stderr);
+    if (!app::testing::HangulFontInstalled()) {
         return 1;
     }
     QApplication::setWindowIcon(app::ApplicationIcon());
@@ -46,15 +39,12 @@ int main(int argc, char** argv) {
         window->setControlText(editor::ids::kRelayAddress, QStringLiteral("relay.example"));
         QTest::qWait(200);
     }
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-
     const QString path = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (shot.isNull() || !shot.save(path)) {
-        std::fprintf(stderr, "cannot save the screenshot to %s\n", argv[1]);
+    const auto size = app::testing::SaveWindowShot(*window, path);
+    if (!size) {
         return 1;
     }
-    std::printf("main window screenshot: %s (%dx%d)\n", qPrintable(path), shot.width(),
-                shot.height());
+    std::printf("main window screenshot: %s (%dx%d)\n", qPrintable(path), size->width(),
+                size->height());
     return 0;
 }

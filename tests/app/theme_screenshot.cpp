@@ -11,13 +11,9 @@
 #include "protocol/field_values.h"
 #include "ui/device_list_view.h"
 #include "window_harness.h"
+#include "window_shot.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QPixmap>
-#include <QScreen>
 #include <QTest>
 #include <cstdio>
 #include <string_view>
@@ -72,10 +68,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s OUTPUT.png [light|dark|grown]\n", argv[0]);
         return 2;
     }
-    if (QFontDatabase::families(QFontDatabase::Korean).isEmpty()) {
-        std::fputs("no installed font covers Hangul (scripts/install-deps.sh installs "
-                   "fonts-noto-cjk)\n",
-                   stderr);
+    if (!app::testing::HangulFontInstalled()) {
         return 1;
     }
     QApplication::setWindowIcon(app::ApplicationIcon());
@@ -106,15 +99,12 @@ int main(int argc, char** argv) {
     window->deviceList(editor::ids::kDeviceList)->selectRow(5);
     window->activateWindow();
     QTest::qWait(400); // let the X server draw; no timing is asserted
-    const QPixmap shot = window->screen()->grabWindow(window->winId());
-
     const QString path = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (shot.isNull() || !shot.save(path)) {
-        std::fprintf(stderr, "cannot save the screenshot to %s\n", argv[1]);
+    const auto size = app::testing::SaveWindowShot(*window, path);
+    if (!size) {
         return 1;
     }
-    std::printf("%s: %dx%d pixels, %s palette, scale %g\n", qPrintable(path), shot.width(),
-                shot.height(), look.data(), window->devicePixelRatio());
+    std::printf("%s: %dx%d pixels, %s palette, scale %g\n", qPrintable(path), size->width(),
+                size->height(), look.data(), window->devicePixelRatio());
     return 0;
 }
