@@ -1,5 +1,6 @@
 #include "app/device_list_menu.h"
 
+#include "ui/csv_file.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileDialog>
-#include <QSaveFile>
 
 namespace nimbrax::app {
 
@@ -27,21 +27,6 @@ DeviceListMenu::DeviceListMenu(ui::DeviceListView& list, std::function<void()> s
     });
 }
 
-QString WriteCsvFile(const QString& path, const std::string& csv) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    const QByteArray bom("\xEF\xBB\xBF");
-    if (file.write(bom) != bom.size() || file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-                                             static_cast<qint64>(csv.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    return file.commit() ? QString() : file.errorString();
-}
-
 std::optional<QString> SaveCsvAs(QWidget& parent, const WindowServices& services,
                                  protocol::DeviceFamily family, const std::string& csv) {
     QFileDialog dialog(&parent, QCoreApplication::translate("MainWindow", "목록 저장"));
@@ -56,7 +41,7 @@ std::optional<QString> SaveCsvAs(QWidget& parent, const WindowServices& services
         return std::nullopt;
     }
     const QString path = dialog.selectedFiles().constFirst();
-    const QString error = WriteCsvFile(path, csv);
+    const QString error = ui::WriteCsvFile(path, csv);
     if (!error.isEmpty()) {
         services.messageBoxes.show(
             &parent, QCoreApplication::translate("MainWindow", "목록을 저장하지 못했습니다: %1\n%2")

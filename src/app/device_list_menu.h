@@ -30,13 +30,9 @@ private:
     QAction* m_save;
 };
 
-// Writes the CSV text to the file whole, after a UTF-8 byte-order mark (spreadsheet programs
-// then read Hangul as Hangul). The reason when it could not; the file is then left as it was.
-QString WriteCsvFile(const QString& path, const std::string& csv);
-
 // "목록 저장…" once the CSV is made: the desktop's file dialog names the file, which is written
-// as above. The path written; nothing when the user cancelled or the file could not be written
-// (a message said why).
+// by ui::WriteCsvFile. The path written; nothing when the user cancelled or the file could not be
+// written (a message said why).
 std::optional<QString> SaveCsvAs(QWidget& parent, const WindowServices& services,
                                  protocol::DeviceFamily family, const std::string& csv);
 

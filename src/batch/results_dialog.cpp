@@ -2,6 +2,8 @@
 
 #include "batch/result_texts.h"
 #include "protocol/display_format.h"
+#include "report/devices_csv.h"
+#include "ui/csv_file.h"
 #include "ui/dialog_runner.h"
 #include "ui/message_boxes.h"
 #include "ui/plain_text.h"
@@ -14,7 +16,6 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,22 +31,6 @@ QString ChangesText(const fleet::DeviceOutcome& device) {
                           ValueText(change.after));
     }
     return parts.join(QStringLiteral("; "));
-}
-
-// A cell a spreadsheet program would run as a formula is made text, as the list's CSV does.
-std::string CsvCell(const QString& text) {
-    std::string cell = text.toStdString();
-    if (!cell.empty() && std::string_view("=+-@\t\r'").find(cell.front()) != std::string::npos) {
-        cell.insert(cell.begin(), '\'');
-    }
-    if (cell.find_first_of(",\"\n\r") != std::string::npos) {
-        std::string quoted = "\"";
-        for (char c : cell) {
-            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        }
-        cell = quoted + "\"";
-    }
-    return cell;
 }
 
 } // namespace
@@ -149,28 +134,11 @@ std::string ResultsDialog::Csv() const {
         for (int column = 0; column < ColumnCount; ++column) {
             const QString text = row < 0 ? m_table->horizontalHeaderItem(column)->text()
                                          : ui::EscapedControls(m_table->item(row, column)->text());
-            csv += (column == 0 ? "" : ",") + CsvCell(text);
+            csv += (column == 0 ? "" : ",") + report::CsvTextCell(text.toStdString());
         }
         csv += "\r\n";
     }
     return csv;
-}
-
-QString ResultsDialog::SaveTo(const QString& path) const {
-    const std::string csv = Csv();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    // A byte-order mark: spreadsheet programs then read Hangul as Hangul.
-    const QByteArray bom("\xEF\xBB\xBF");
-    if (file.write(bom) != bom.size() || file.write(csv.data(), static_cast<qint64>(csv.size())) !=
-                                             static_cast<qint64>(csv.size())) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    return file.commit() ? QString() : file.errorString();
 }
 
 void ResultsDialog::Save() {
@@ -184,7 +152,7 @@ void ResultsDialog::Save() {
         return;
     }
     const QString path = dialog.selectedFiles().constFirst();
-    const QString error = SaveTo(path);
+    const QString error = ui::WriteCsvFile(path, Csv());
     if (!error.isEmpty()) {
         m_messages.show(this,
                         QCoreApplication::translate("Batch", "결과를 저장하지 못했습니다: %1\n%2")

@@ -29,8 +29,6 @@ public:
     // The table as tab-separated lines (copy) or CSV (save), a line of column names first.
     QString TabText() const;
     std::string Csv() const;
-    // Writes Csv() to the file; the reason when it could not.
-    QString SaveTo(const QString& path) const;
 
 private:
     void Save();

@@ -4,6 +4,7 @@
 #include "report/terminal_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nimbrax::report {
 namespace {
@@ -31,6 +32,11 @@ std::string CsvCell(const std::string& text) {
 }
 
 } // namespace
+
+std::string CsvTextCell(std::string text) {
+    NeutraliseFormula(text);
+    return CsvCell(text);
+}
 
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
                        const std::vector<protocol::Ipv4Address>& pcAddresses) {
@@ -60,10 +66,9 @@ std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
                                             [&](const ReportField& f) { return f.key == column; });
             if (field != rows[i].end()) {
                 std::string cell = EscapeControls(ReportText(field->value));
-                if (std::holds_alternative<std::string>(field->value)) {
-                    NeutraliseFormula(cell);
-                }
-                out += CsvCell(cell);
+                out += std::holds_alternative<std::string>(field->value)
+                           ? CsvTextCell(std::move(cell))
+                           : CsvCell(cell);
             }
             out += ",";
         }

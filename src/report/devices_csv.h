@@ -18,4 +18,9 @@ namespace nimbrax::report {
 std::string DevicesCsv(const std::vector<ReportedDevice>& devices,
                        const std::vector<protocol::Ipv4Address>& pcAddresses);
 
+// One text as a CSV cell by the rule above (its control characters already escaped): a ' more
+// where a spreadsheet program would run it as a formula or where it begins with a ', quoted
+// when it holds a comma, a quote or a line break. For every table the tools save as CSV.
+std::string CsvTextCell(std::string text);
+
 } // namespace nimbrax::report

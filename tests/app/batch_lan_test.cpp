@@ -10,6 +10,7 @@
 #include "devsim/device_defaults.h"
 #include "editor/family/family_controls.h"
 #include "editor/window_controls.h"
+#include "fleet/journal.h"
 #include "offscreen_test_main.h"
 #include "protocol/display_format.h"
 #include "support/devsim_process.h"
@@ -24,9 +25,15 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
@@ -82,6 +89,51 @@ JournalLines ReadJournal(const QString& path, const std::set<std::string>& seen)
     }
     return lines;
 }
+
+// Holds the journal's lock as another writer (the command line) would: a run that is to send
+// waits for it with every command of its first journal batch still home.
+class JournalHold {
+public:
+    explicit JournalHold(const QString& path) {
+        // Opened as the run opens it, so the file is there to lock.
+        (void)fleet::Journal::Open(path.toStdString());
+        m_fd = open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
+        struct stat status {};
+        if (m_fd >= 0 && fstat(m_fd, &status) == 0 && flock(m_fd, LOCK_EX) == 0) {
+            char id[64];
+            std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(status.st_dev),
+                          minor(status.st_dev), static_cast<unsigned long long>(status.st_ino));
+            m_id = id;
+        }
+    }
+    ~JournalHold() { Release(); }
+    JournalHold(const JournalHold&) = delete;
+    JournalHold& operator=(const JournalHold&) = delete;
+
+    bool held() const { return !m_id.empty(); }
+
+    // Someone waits for the lock ("->" in /proc/locks).
+    bool Awaited() const {
+        std::ifstream locks("/proc/locks");
+        for (std::string line; std::getline(locks, line);) {
+            if (line.find("->") != std::string::npos && line.find(m_id) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Release() {
+        if (m_fd >= 0) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+    std::string m_id;
+};
 
 std::map<QString, int> ResultCounts(batch::ResultsDialog& results) {
     std::map<QString, int> counts;
@@ -276,18 +328,18 @@ void BatchLanTest::aCancelHalfwaySaysWhichWereSent() {
     batch::PreviewDialog* preview =
         Preview([](batch::BatchSettingsDialog& dialog) { dialog.setValue("relayPort", "6300"); });
     QVERIFY(preview);
+    // The run waits for the journal with its first commands still home: Cancel then lands
+    // after some are certain to leave and before the last can.
+    JournalHold hold(m_journal);
+    QVERIFY(hold.held());
     m_harness->AnswerPasswordPrompt({kPassword});
     preview->sendButton().click();
-    QTRY_VERIFY_WITH_TIMEOUT(Shown<batch::ProgressDialog>() != nullptr, kDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(hold.Awaited(), kDeadlineMs);
     batch::ProgressDialog* progress = Shown<batch::ProgressDialog>();
-    // Cancel as soon as the first command is reported sent: the rest of the batch stays home.
-    QDeadlineTimer deadline(kDeadlineMs);
-    while (!progress->text().contains(QStringLiteral("보냄 ")) ||
-           progress->text().contains(QStringLiteral("보냄 0/"))) {
-        QVERIFY(!deadline.hasExpired());
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
+    QVERIFY(progress);
+    QVERIFY(progress->text().contains(QStringLiteral("보냄 0/")));
     progress->cancelButton().click();
+    hold.Release();
     QTRY_VERIFY_WITH_TIMEOUT(Shown<batch::ResultsDialog>() != nullptr, kDeadlineMs);
     batch::ResultsDialog* results = Shown<batch::ResultsDialog>();
     const auto counts = ResultCounts(*results);

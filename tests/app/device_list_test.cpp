@@ -4,6 +4,7 @@
 // window_lan_test), except where every adapter is picked: its waits are then held, so it sends
 // nothing.
 #include "app/main_window.h"
+#include "batch/results_dialog.h"
 #include "cli/report_output.h"
 #include "discovery/device_table.h"
 #include "editor/family/family_controls.h"
@@ -29,6 +30,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -37,6 +39,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace nimbrax;
@@ -195,6 +198,7 @@ private slots:
     void everyAdapterIsTheLastChoiceAndIsRememberedApart();
     void savesActOnTheDeviceShownAsSelected();
     void theListIsSavedAsTheCommandLinesCsvAndCopied();
+    void aBatchsResultsAreSavedByTheListsCsvRule();
     void clashingAndOutsideAddressesAreMarked();
     void markupInOutsideTextsIsShownAsTyped();
 };
@@ -352,6 +356,42 @@ void DeviceListTest::theListIsSavedAsTheCommandLinesCsvAndCopied() {
 
 // Two devices on one address, a device on the PC's own address, and a device outside the
 // network of the adapter it answered on.
+// The results of a batch go to a spreadsheet as the list does: a reason a spreadsheet program
+// would run as a formula is text, a cell with a comma or a quote is quoted.
+void DeviceListTest::aBatchsResultsAreSavedByTheListsCsvRule() {
+    fleet::ApplyReport report;
+    for (const auto& [i, result, message] :
+         {std::tuple{1, fleet::DeviceResult::NotAsAsked, "=HYPERLINK(\"x\")"},
+          std::tuple{2, fleet::DeviceResult::NoAnswer, "+1"},
+          std::tuple{3, fleet::DeviceResult::Verified, "a=b"}}) {
+        fleet::DeviceOutcome device;
+        device.mac = {2, 0x4E, 0x58, 2, 0, protocol::Byte(i)};
+        device.family = DeviceFamily::UB;
+        device.result = result;
+        device.message = message;
+        report.devices.push_back(device);
+    }
+    WindowHarness harness;
+    batch::ResultsDialog results(QStringLiteral("결과"), report, harness.dialogRunner,
+                                 harness.messageBoxes, nullptr);
+    const std::string csv = "MAC,종류,결과,변경,이유\r\n"
+                            "02:4E:58:02:00:01,ub,요청과 다름,,\"'=HYPERLINK(\"\"x\"\")\"\r\n"
+                            "02:4E:58:02:00:02,ub,응답 없음,,'+1\r\n"
+                            "02:4E:58:02:00:03,ub,확인됨,,a=b\r\n";
+    QCOMPARE(results.Csv(), csv);
+
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("결과.csv"));
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        dynamic_cast<QFileDialog&>(dialog).selectFile(path);
+        dialog.done(QDialog::Accepted);
+    });
+    results.findChild<QPushButton*>(QStringLiteral("SaveButton"))->click();
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll().toStdString(), "\xEF\xBB\xBF" + csv);
+}
+
 void DeviceListTest::clashingAndOutsideAddressesAreMarked() {
     WindowHarness harness;
     harness.adapterQuery.m_adapters = {{"192.0.2.10", "eth0", {}, "255.255.255.0"},

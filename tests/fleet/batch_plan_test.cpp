@@ -22,10 +22,11 @@ FoundDevice Ub(protocol::Byte i, std::string ip) {
                                  {"relayPort", 5000}})};
 }
 
-std::vector<PlannedDevice> Planned(const BatchSettings& batch,
-                                   const std::vector<FoundDevice>& selected,
-                                   const std::vector<FoundDevice>& found) {
-    auto planned = PlanBatch(batch, selected, found, {{10, 77, 0, 1}});
+std::vector<PlannedDevice>
+Planned(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
+        const std::vector<FoundDevice>& found,
+        const std::vector<protocol::Ipv4Address>& local = {{10, 77, 0, 1}}) {
+    auto planned = PlanBatch(batch, selected, found, local);
     if (auto* problems = std::get_if<std::vector<PlanProblem>>(&planned)) {
         ADD_FAILURE() << DescribeProblem(problems->front());
         return {};
@@ -62,11 +63,38 @@ TEST(BatchPlan, NamesCountFromTheStartInListOrderAndAddressesSkipEveryOneInUse) 
     found.push_back(Ub(9, "10.77.0.12"));
     const auto planned = Planned(batch, selected, found);
     ASSERT_EQ(planned.size(), 2u);
+    EXPECT_EQ(planned[0].mac, selected[0].mac());
+    EXPECT_EQ(planned[1].mac, selected[1].mac());
     EXPECT_EQ(planned[0].wanted["name"], "sensor-7/7");
     EXPECT_EQ(planned[1].wanted["name"], "sensor-8/8");
     EXPECT_EQ(planned[0].wanted["ip"], "10.77.0.14");
     EXPECT_EQ(planned[1].wanted["ip"], "10.77.0.15");
     EXPECT_FALSE(planned[0].wanted.contains("relayPort"));
+}
+
+TEST(BatchPlan, TheRangeSkipsThePcAndTheEdgesOfTheNetworkTheBatchGivesAndPasswordsGoToEach) {
+    BatchSettings batch;
+    batch.family = DeviceFamily::UB3;
+    // A /28: .15 and .16 are a broadcast and a network address; .17 is the PC's.
+    batch.values = {{"netmask", "255.255.255.240"}};
+    batch.secrets = {{"apPassword", "wifi-secret"}};
+    batch.addressRange = "10.77.0.14-10.77.0.18";
+    std::vector<FoundDevice> selected;
+    for (const protocol::Byte i : {protocol::Byte{1}, protocol::Byte{2}}) {
+        selected.push_back(
+            {"10.77.0.1", DeviceFamily::UB3,
+             vectors::WithFields(vectors::Ub3FindReply(),
+                                 {{"mac", protocol::FormatMacUpper({2, 0x4E, 0x58, 3, 0, i})},
+                                  {"ip", "10.77.0.10" + std::to_string(i)},
+                                  {"dhcp", 0}})});
+    }
+    const auto planned = Planned(batch, selected, selected, {{10, 77, 0, 17}});
+    ASSERT_EQ(planned.size(), 2u);
+    EXPECT_EQ(planned[0].wanted["ip"], "10.77.0.14");
+    EXPECT_EQ(planned[1].wanted["ip"], "10.77.0.18");
+    for (const PlannedDevice& device : planned) {
+        EXPECT_EQ(device.secrets, batch.secrets);
+    }
 }
 
 TEST(BatchPlan, WhatCannotBePlannedIsListedEach) {
