@@ -92,8 +92,10 @@ void FleetFiles::Backup() {
 void FleetFiles::Restore() {
     auto plan = batch::OpenRestorePlan(m_window, m_services.messageBoxes, m_services.dialogRunner);
     if (plan) {
-        m_startBatch(std::move(plan->planned), QCoreApplication::translate("FleetFiles", "복원: %1")
-                                                   .arg(QFileInfo(plan->path).fileName()));
+        m_startBatch(std::move(plan->planned),
+                     QCoreApplication::translate("FleetFiles", "복원: %1")
+                         .arg(QFileInfo(plan->path).fileName()),
+                     "restore");
     }
 }
 
@@ -109,7 +111,8 @@ void FleetFiles::ShowJournal() {
                            .arg(dialog.undoNotes().join(QLatin1Char('\n'))));
     }
     m_startBatch(dialog.undoPlanned(),
-                 QCoreApplication::translate("FleetFiles", "되돌리기: %1").arg(dialog.undoRun()));
+                 QCoreApplication::translate("FleetFiles", "되돌리기: %1").arg(dialog.undoRun()),
+                 "undo");
 }
 
 } // namespace nimbrax::app

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QMenu;
@@ -28,8 +29,8 @@ class StatusLine;
 // `startBatch`, the preview before anything is sent.
 class FleetFiles final : public QObject {
 public:
-    using StartBatch =
-        std::function<void(std::vector<fleet::PlannedDevice> planned, const QString& title)>;
+    using StartBatch = std::function<void(std::vector<fleet::PlannedDevice> planned,
+                                          const QString& title, std::string command)>;
 
     FleetFiles(ui::TemplateDialog& window, QMenu& menu, discovery::DiscoveryEngine& engine,
                const WindowServices& services, const AdapterPicker& adapters, StatusLine& status,

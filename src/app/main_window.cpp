@@ -82,11 +82,10 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
     });
     m_listMenu->addSeparator();
     m_listMenu->addAction(&m_batch->settingsAction());
-    m_fleetFiles =
-        new FleetFiles(*this, *m_listMenu, m_engine, services, m_adapters, *m_status,
-                       [this](std::vector<fleet::PlannedDevice> planned, const QString& title) {
-                           StartBatch(std::move(planned), title);
-                       });
+    m_fleetFiles = new FleetFiles(
+        *this, *m_listMenu, m_engine, services, m_adapters, *m_status,
+        [this](std::vector<fleet::PlannedDevice> planned, const QString& title,
+               std::string command) { StartBatch(std::move(planned), title, std::move(command)); });
     connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
             this, [this] {
                 m_batch->SelectionChanged();
@@ -436,11 +435,11 @@ void CNimbraxDetectorNewDlg::SaveDeviceList() {
 // --- many devices at once --------------------------------------------------------------------
 
 void CNimbraxDetectorNewDlg::StartBatch(std::vector<fleet::PlannedDevice> planned,
-                                        const QString& title) {
+                                        const QString& title, std::string command) {
     if (m_closing != Closing::No) {
         return;
     }
-    m_batch->flow().Start(std::move(planned), title);
+    m_batch->flow().Start(std::move(planned), title, std::move(command));
 }
 
 // --- closing --------------------------------------------------------------------------------

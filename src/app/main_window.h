@@ -138,7 +138,8 @@ private:
     void ReleaseForBatch();
     void ResumeAfterBatch();
     // Planned devices to the preview, and on the user's word to the devices.
-    void StartBatch(std::vector<fleet::PlannedDevice> planned, const QString& title);
+    void StartBatch(std::vector<fleet::PlannedDevice> planned, const QString& title,
+                    std::string command);
     // The waits of closing as steps, then `close` ends the dialog.
     void CloseSteps(std::chrono::milliseconds closeWait, std::function<void()> close);
 

@@ -40,11 +40,12 @@ bool NeedsDevicePassword(const fleet::ApplyReport& check) {
 class BatchRun : public QObject {
 public:
     BatchRun(BatchFlow& flow, const BatchWindow& window, std::vector<fleet::PlannedDevice> planned,
-             QString title)
+             QString title, std::string command)
         : m_flow(flow)
         , m_window(window)
         , m_planned(std::move(planned))
-        , m_title(std::move(title)) {}
+        , m_title(std::move(title))
+        , m_command(std::move(command)) {}
 
     ~BatchRun() override {
         m_cancel = true;
@@ -150,7 +151,7 @@ private:
         fleet::ApplyOptions options;
         options.wait = kFindWait;
         options.leaveOutWrongPasswords = true;
-        options.run = fleet::NewRun("apply");
+        options.run = fleet::NewRun(m_command);
         if (secretsFile) {
             auto read = fleet::ReadSecretsFile(secretsFile->toStdString());
             if (const auto* error = std::get_if<std::string>(&read)) {
@@ -220,6 +221,7 @@ private:
     const BatchWindow& m_window;
     std::vector<fleet::PlannedDevice> m_planned;
     QString m_title;
+    std::string m_command; // as the journal names the run
     std::unique_ptr<fleet::SearchNetwork> m_network;
     std::unique_ptr<fleet::Journal> m_journal;
     fleet::Secrets m_secrets;
@@ -241,7 +243,8 @@ BatchFlow::BatchFlow(BatchWindow window, QObject* parent)
 
 BatchFlow::~BatchFlow() = default;
 
-void BatchFlow::Start(std::vector<fleet::PlannedDevice> planned, const QString& title) {
+void BatchFlow::Start(std::vector<fleet::PlannedDevice> planned, const QString& title,
+                      std::string command) {
     if (m_run) {
         m_window.messageBoxes->show(
             m_window.parent,
@@ -254,7 +257,8 @@ void BatchFlow::Start(std::vector<fleet::PlannedDevice> planned, const QString& 
         return;
     }
     m_window.release();
-    m_run = std::make_unique<BatchRun>(*this, m_window, std::move(planned), title);
+    m_run =
+        std::make_unique<BatchRun>(*this, m_window, std::move(planned), title, std::move(command));
     if (!m_run->Open()) {
         m_run.reset();
         m_window.resume();

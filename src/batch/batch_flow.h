@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -45,9 +46,11 @@ public:
     explicit BatchFlow(BatchWindow window, QObject* parent = nullptr);
     ~BatchFlow() override;
 
-    // Starts a run; `title` captions its dialogs ("선택한 장치 설정", "복원", "되돌리기").
+    // Starts a run; `title` captions its dialogs ("선택한 장치 설정", "복원", "되돌리기"), the
+    // journal records it as `command` ("apply", "restore", "undo"), as the command line does.
     // Refused with a message while another run is on.
-    void Start(std::vector<fleet::PlannedDevice> planned, const QString& title);
+    void Start(std::vector<fleet::PlannedDevice> planned, const QString& title,
+               std::string command = "apply");
     bool running() const;
 
 signals:

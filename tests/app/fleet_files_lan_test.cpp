@@ -303,7 +303,9 @@ void FleetFilesLanTest::fiftyDevicesSetInOneBatchAreUndoneFromTheJournal() {
     QCOMPARE(SendAndResults(*window, *preview, secrets),
              QStringList(kDevices, QStringLiteral("확인됨")));
     read = fleet::ReadJournal(fleet::JournalPath());
-    QCOMPARE(std::get<fleet::JournalReading>(read).writes.size(), 2 * kDevices);
+    const auto& writes = std::get<fleet::JournalReading>(read).writes;
+    QCOMPARE(writes.size(), 2 * kDevices);
+    QCOMPARE(writes.back().command, std::string("undo")); // as the command line names it
     QCOMPARE(harness.messageBoxes.texts(), QStringList());
 }
 
