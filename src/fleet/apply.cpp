@@ -1,10 +1,10 @@
 #include "fleet/apply.h"
 
+#include "fleet/send_failure.h"
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <thread>
 
@@ -37,23 +37,6 @@ bool Cancelled(const ApplyHooks& hooks) {
 
 std::string InterfaceName(unsigned index) {
     return index == 0 ? "" : platform::InterfaceNameOf(index).value_or("");
-}
-
-std::string SendFailureText(const discovery::SendResult& result) {
-    using Outcome = discovery::SendResult::Outcome;
-    switch (result.outcome) {
-    case Outcome::Sent:
-        return "sent";
-    case Outcome::NoSocket:
-    case Outcome::NotBound:
-        return "the adapter's socket is not bound";
-    case Outcome::AdapterGone:
-        return "no interface holds the adapter any more";
-    case Outcome::SendFailed:
-        break;
-    }
-    return std::string(std::strerror(result.error)) + " (errno " + std::to_string(result.error) +
-           ")";
 }
 
 JournalSend JournalLine(const DevicePlan& plan, const std::vector<FoundDevice>& found) {
