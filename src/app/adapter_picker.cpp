@@ -134,13 +134,19 @@ QString AdapterPicker::Text() const {
 
 std::vector<protocol::Ipv4Address> AdapterPicker::PcAddresses() const {
     std::vector<protocol::Ipv4Address> addresses;
-    for (const ui::LocalAddress& local : m_localAddresses) {
-        const std::uint32_t a = local.address;
-        addresses.push_back({static_cast<protocol::Byte>(a >> 24),
-                             static_cast<protocol::Byte>(a >> 16),
-                             static_cast<protocol::Byte>(a >> 8), static_cast<protocol::Byte>(a)});
+    for (const protocol::LocalNetwork& local : PcNetworks()) {
+        addresses.push_back(local.address);
     }
     return addresses;
+}
+
+std::vector<protocol::LocalNetwork> AdapterPicker::PcNetworks() const {
+    std::vector<protocol::LocalNetwork> networks;
+    for (const ui::LocalAddress& local : m_localAddresses) {
+        networks.push_back({protocol::AddressFromNumber(local.address),
+                            protocol::AddressFromNumber(local.netmask)});
+    }
+    return networks;
 }
 
 } // namespace nimbrax::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/address_rules.h"
 #include "protocol/bytes.h"
 #include "ui/device_list_model.h"
 
@@ -43,6 +44,8 @@ public:
     // "<address> <interface>" of the picked item, or "모든 어댑터".
     QString Text() const;
     std::vector<protocol::Ipv4Address> PcAddresses() const;
+    // The same with each address's netmask, for the address rules.
+    std::vector<protocol::LocalNetwork> PcNetworks() const;
     const std::string& ip() const { return m_ip; }
     const std::string& interfaceName() const { return m_interface; }
     bool isEveryAdapter() const { return m_everyAdapter; }

@@ -143,7 +143,7 @@ void BatchActions::OpenSettings() {
         return;
     }
     auto planned =
-        fleet::PlanBatch(dialog.Settings(), selected, ListedDevices(), m_adapters.PcAddresses());
+        fleet::PlanBatch(dialog.Settings(), selected, ListedDevices(), m_adapters.PcNetworks());
     if (const auto* problems = std::get_if<std::vector<fleet::PlanProblem>>(&planned)) {
         QStringList lines;
         for (const fleet::PlanProblem& problem : *problems) {

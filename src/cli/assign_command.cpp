@@ -4,6 +4,7 @@
 #include "cli/report_output.h"
 #include "fleet/address_pool.h"
 #include "fleet/atomic_file.h"
+#include "protocol/address_rules.h"
 #include "protocol/display_format.h"
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,12 @@ int RunAssign(const CommandContext& context, const AssignOptions& options) {
             }
         }
     }
+    if (netmask) {
+        if (const auto problem = protocol::NetmaskProblem(*netmask)) {
+            context.err << "error: --netmask: " << problem->detail() << "; nothing was written\n";
+            return kExitRefused;
+        }
+    }
     auto network = OpenFleetNetwork(context, true);
     if (const int* code = std::get_if<int>(&network)) {
         return *code;
@@ -54,13 +61,19 @@ int RunAssign(const CommandContext& context, const AssignOptions& options) {
                         << "; it is left out of the plan\n";
         }
     }
-    auto assigned =
-        fleet::AssignFromPool(find.devices, options.family, *choice,
-                              std::get<fleet::AddressPool>(pool), search.LocalAddresses(), netmask);
+    auto assigned = fleet::AssignFromPool(find.devices, options.family, *choice,
+                                          std::get<fleet::AddressPool>(pool),
+                                          search.LocalNetworks(), {netmask, gateway});
     if (const auto* shortage = std::get_if<fleet::PoolTooSmall>(&assigned)) {
         context.err << "error: the pool " << options.pool << " has " << shortage->free
-                    << " free addresses for " << shortage->needed
-                    << " devices; nothing was written\n";
+                    << " free addresses for " << shortage->needed << " devices"
+                    << (shortage->passedOver.empty() ? "" : " (" + shortage->passedOver + ")")
+                    << "; nothing was written\n";
+        return kExitRefused;
+    }
+    if (const auto* crossing = std::get_if<fleet::PoolCrossesNetwork>(&assigned)) {
+        context.err << "error: the pool " << options.pool << " crosses the edge of the network "
+                    << crossing->network << "; nothing was written\n";
         return kExitRefused;
     }
     nlohmann::ordered_json plan = nlohmann::ordered_json::array();

@@ -2,6 +2,7 @@
 #include "cli/exit_codes.h"
 #include "cli/secret_input.h"
 #include "cli/write_steps.h"
+#include "fleet/search_network.h"
 
 namespace nimbrax::cli {
 
@@ -60,7 +61,8 @@ int RunSet(const CommandContext& context, const WriteOptions& write, const Secre
         context.err << "error: wrong password for the device; nothing was sent\n";
         return kExitWrongPassword;
     }
-    const SetPlan plan = PlanSetCommand(context.family, device.record, settings);
+    const SetPlan plan =
+        PlanSetCommand(context.family, device.record, settings, fleet::PcNetworks());
     if (const auto* refusal = std::get_if<Refusal>(&plan)) {
         context.err << "error: " << refusal->message << "; nothing was sent\n";
         return kExitRefused;

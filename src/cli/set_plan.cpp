@@ -139,7 +139,7 @@ std::optional<OptionProblem> CheckSetOptions(DeviceFamily family, const SetOptio
 }
 
 SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
-                       const SetOptions& options) {
+                       const SetOptions& options, std::span<const LocalNetwork> pc) {
     const std::vector<AskedField>& asked = options.asked;
     const DeviceSettings reported = ReadSettings(family, record);
     for (const FieldRow& flag : RowsOf(family)) {
@@ -161,6 +161,14 @@ SetPlan PlanSetCommand(DeviceFamily family, const std::vector<Byte>& record,
     }
     for (const AskedField& field : asked) {
         wanted.put(field.key, field.value);
+    }
+    const auto problems = AddressingProblems(reported, wanted, pc);
+    if (!problems.empty()) {
+        // A field not given is named as the option that would change it.
+        const AddressProblem& problem = problems.front();
+        const AskedField* given = Asked(asked, problem.row->key);
+        return Refusal{given != nullptr ? given->option + ": " + problem.message()
+                                        : problem.message() + ": give " + OptionOf(*problem.row)};
     }
     const Encoded command = EncodeMessage(wanted, Message::SetCommand);
     if (!command) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cli/asked_fields.h"
+#include "protocol/address_rules.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,8 +53,10 @@ using SetPlan = std::variant<std::vector<protocol::Byte>, Refusal>;
 // The set command for the device whose find reply is `record`, for options that passed
 // CheckSetOptions. Every field not given goes back as the device reported it, texts byte for
 // byte. Refused when what the device reports leaves the command incomplete (no name, no relay
-// address, port 0) or makes a given option unused (addresses while it uses DHCP).
+// address, port 0) or makes a given option unused (addresses while it uses DHCP), and when the
+// addressing it would leave the device with breaks the address rules (beside this PC's
+// networks, `pc`).
 SetPlan PlanSetCommand(protocol::DeviceFamily family, const std::vector<protocol::Byte>& record,
-                       const SetOptions& options);
+                       const SetOptions& options, std::span<const protocol::LocalNetwork> pc = {});
 
 } // namespace nimbrax::cli

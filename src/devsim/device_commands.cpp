@@ -1,10 +1,12 @@
 #include "devsim/device_commands.h"
 
+#include "protocol/address_rules.h"
 #include "protocol/device_settings.h"
 #include "protocol/display_format.h"
 #include "protocol/field_values.h"
 #include "protocol/message_fields.h"
 #include "protocol/message_layout.h"
+#include "protocol/setting_values.h"
 
 #include <algorithm>
 
@@ -67,6 +69,20 @@ bool EchoesItsSecrets(const DeviceSettings& sent, const DeviceSettings& reported
     });
 }
 
+// What the model refuses of a set command's settings, as a device that keeps its network
+// would: a flag other than 0 or 1, addressing the address rules refuse.
+std::optional<std::string> Refusal(const DeviceSettings& sent, const DeviceSettings& reported) {
+    for (const auto& [row, value] : sent.values()) {
+        if (row->role == FieldRole::Setting && protocol::IsFlag(*row)) {
+            if (auto problem = protocol::CheckValue(*row, Message::SetCommand, value)) {
+                return problem->message;
+            }
+        }
+    }
+    const auto problems = protocol::AddressingProblems(reported, sent, {});
+    return problems.empty() ? std::nullopt : std::optional(problems.front().message());
+}
+
 bool NothingChosen(const FieldRow& row, const SettingValue& value) {
     const auto* number = std::get_if<std::int64_t>(&value);
     return row.none >= 0 && number && *number == row.none;
@@ -122,8 +138,12 @@ CommandOutcome HandleDatagram(DeviceFamily family, ByteView datagram,
     if (device == nullptr) {
         return {false, std::nullopt, LogLine("ignored", command, family, mac)};
     }
-    if (set && !EchoesItsSecrets(sent, protocol::ReadSettings(family, device->reply))) {
+    const DeviceSettings reported = protocol::ReadSettings(family, device->reply);
+    if (set && !EchoesItsSecrets(sent, reported)) {
         return {false, std::nullopt, LogLine("refused", command, family, mac, "password")};
+    }
+    if (const auto refusal = set ? Refusal(sent, reported) : std::nullopt) {
+        return {false, std::nullopt, LogLine("refused", command, family, mac, *refusal)};
     }
     if (apply) {
         set ? ApplySet(sent, device->reply) : ApplyPassword(sent, device->reply);

@@ -79,7 +79,7 @@ json DefaultFields(DeviceFamily family, std::size_t index) {
                    {"wifiMac", protocol::FormatMacUpper(wifiMac)},
                    {"wifiIp", "192.168.4.1"},
                    {"wifiNetmask", "255.255.255.0"},
-                   {"wifiGateway", "192.168.4.1"},
+                   {"wifiGateway", "192.168.4.254"},
                    {"wifiPresent", true}});
     return fields;
 }

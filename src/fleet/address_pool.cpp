@@ -14,13 +14,7 @@ using namespace protocol;
 namespace {
 
 std::uint32_t Number(const Ipv4Address& ip) {
-    return static_cast<std::uint32_t>(ip[0]) << 24 | static_cast<std::uint32_t>(ip[1]) << 16 |
-           static_cast<std::uint32_t>(ip[2]) << 8 | ip[3];
-}
-
-Ipv4Address Address(std::uint32_t number) {
-    return {static_cast<Byte>(number >> 24), static_cast<Byte>(number >> 16),
-            static_cast<Byte>(number >> 8), static_cast<Byte>(number)};
+    return AddressNumber(ip);
 }
 
 std::optional<std::uint32_t> FixedAddress(const FoundDevice& device) {
@@ -70,12 +64,12 @@ namespace {
 
 // Addresses a device of `found` or the PC holds, and how many hold each.
 std::set<std::uint32_t> UsedAddresses(const std::vector<FoundDevice>& found,
-                                      const std::vector<Ipv4Address>& local,
+                                      const std::vector<LocalNetwork>& local,
                                       std::map<std::uint32_t, int>& holders) {
     std::set<std::uint32_t> used;
-    for (const Ipv4Address& ip : local) {
-        used.insert(Number(ip));
-        holders[Number(ip)] += 2; // the PC's address clashes with any device's
+    for (const LocalNetwork& pc : local) {
+        used.insert(Number(pc.address));
+        holders[Number(pc.address)] += 2; // the PC's address clashes with any device's
     }
     // A device heard on two adapters holds its address once.
     std::set<std::pair<std::size_t, MacAddress>> counted;
@@ -89,39 +83,89 @@ std::set<std::uint32_t> UsedAddresses(const std::vector<FoundDevice>& found,
     return used;
 }
 
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignFree(const std::vector<std::size_t>& chosen, const std::set<std::uint32_t>& used,
-           const AddressPool& pool, const std::optional<Ipv4Address>& netmask) {
-    const std::uint32_t mask = netmask ? Number(*netmask) : 0;
+// The netmask and gateway a device will have, as the pool's network gives or it reports them.
+struct DeviceNetwork {
+    std::optional<Ipv4Address> netmask;
+    std::optional<Ipv4Address> gateway;
+};
+
+DeviceNetwork NetworkOf(const FoundDevice& device, const PoolNetwork& network) {
+    const Settings reported = ReportedSettings(device.family, device.record);
+    const auto reportedAddress = [&](const char* key) {
+        return ParseIpv4(reported.value(key, std::string()));
+    };
+    return {network.netmask ? network.netmask : reportedAddress("netmask"),
+            network.gateway ? network.gateway : reportedAddress("gateway")};
+}
+
+// Whether the device may take the address by rule; when not, says why in `why` unless it
+// already holds a reason.
+bool Takes(std::uint32_t number, const DeviceNetwork& device,
+           const std::vector<LocalNetwork>& local, std::string& why) {
+    const Ipv4Address address = AddressFromNumber(number);
+    if (HostFault(address, device.netmask, local)) {
+        if (why.empty()) {
+            why = HostProblem(address, device.netmask, local)->detail();
+        }
+        return false;
+    }
+    if (device.gateway && *device.gateway == address) {
+        if (why.empty()) {
+            why = FormatIpv4(address) + " is the gateway";
+        }
+        return false;
+    }
+    return true;
+}
+
+PoolResult AssignFree(const std::vector<FoundDevice>& found, const std::vector<std::size_t>& chosen,
+                      const std::set<std::uint32_t>& used, const AddressPool& pool,
+                      const std::vector<LocalNetwork>& local, const PoolNetwork& network) {
+    std::vector<DeviceNetwork> networks;
+    for (std::size_t device : chosen) {
+        networks.push_back(NetworkOf(found[device], network));
+        const auto& mask = networks.back().netmask;
+        if (mask && !NetmaskProblem(*mask) && !SameNetwork(pool.first, pool.last, Number(*mask))) {
+            return PoolCrossesNetwork{NetworkText(AddressFromNumber(pool.first), *mask)};
+        }
+    }
     std::vector<PooledAddress> assigned;
+    std::vector<std::size_t> waiting(chosen.size()); // into `chosen`, in its order
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        waiting[i] = i;
+    }
     std::size_t free = 0;
-    for (std::uint64_t n = pool.first; n <= pool.last; ++n) {
+    std::string passedOver;
+    for (std::uint64_t n = pool.first; n <= pool.last && !waiting.empty(); ++n) {
         const auto number = static_cast<std::uint32_t>(n);
-        const bool networkOrBroadcast =
-            mask != 0 && mask != 0xFFFFFFFF &&
-            ((number & ~mask) == 0 || (number & ~mask) == (~mask & 0xFFFFFFFF));
-        if (used.contains(number) || networkOrBroadcast || number == 0xFFFFFFFF) {
+        if (used.contains(number)) {
+            continue;
+        }
+        // The first device still waiting that may take it (its rules may differ from the next's).
+        std::optional<std::size_t> taker;
+        for (std::size_t w = 0; w < waiting.size() && !taker; ++w) {
+            if (Takes(number, networks[waiting[w]], local, passedOver)) {
+                taker = w;
+            }
+        }
+        if (!taker) {
             continue;
         }
         ++free;
-        if (assigned.size() < chosen.size()) {
-            assigned.push_back({chosen[assigned.size()], Address(number)});
-        } else {
-            break;
-        }
+        assigned.push_back({chosen[waiting[*taker]], AddressFromNumber(number)});
+        waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(*taker));
     }
-    if (assigned.size() < chosen.size()) {
-        return PoolTooSmall{chosen.size(), free};
+    if (!waiting.empty()) {
+        return PoolTooSmall{chosen.size(), free, passedOver};
     }
     return assigned;
 }
 
 } // namespace
 
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolChoice choice,
-               const AddressPool& pool, const std::vector<Ipv4Address>& local,
-               const std::optional<Ipv4Address>& netmask) {
+PoolResult AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family,
+                          PoolChoice choice, const AddressPool& pool,
+                          const std::vector<LocalNetwork>& local, const PoolNetwork& network) {
     std::map<std::uint32_t, int> holders;
     const std::set<std::uint32_t> used = UsedAddresses(found, local, holders);
     std::vector<std::size_t> chosen;
@@ -145,15 +189,14 @@ AssignFromPool(const std::vector<FoundDevice>& found, DeviceFamily family, PoolC
         std::unique(chosen.begin(), chosen.end(),
                     [&](std::size_t a, std::size_t b) { return found[a].mac() == found[b].mac(); }),
         chosen.end());
-    return AssignFree(chosen, used, pool, netmask);
+    return AssignFree(found, chosen, used, pool, local, network);
 }
 
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignToDevices(const std::vector<FoundDevice>& found, const std::vector<std::size_t>& chosen,
-                const AddressPool& pool, const std::vector<Ipv4Address>& local,
-                const std::optional<Ipv4Address>& netmask) {
+PoolResult AssignToDevices(const std::vector<FoundDevice>& found,
+                           const std::vector<std::size_t>& chosen, const AddressPool& pool,
+                           const std::vector<LocalNetwork>& local, const PoolNetwork& network) {
     std::map<std::uint32_t, int> holders;
-    return AssignFree(chosen, UsedAddresses(found, local, holders), pool, netmask);
+    return AssignFree(found, chosen, UsedAddresses(found, local, holders), pool, local, network);
 }
 
 } // namespace nimbrax::fleet

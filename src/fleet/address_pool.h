@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fleet/found_device.h"
+#include "protocol/address_rules.h"
 #include "protocol/bytes.h"
 
 #include <cstdint>
@@ -37,22 +38,41 @@ struct PooledAddress {
 struct PoolTooSmall {
     std::size_t needed = 0;
     std::size_t free = 0;
+    // Why an address of the pool was passed over by rule rather than taken ("224.0.0.1 is a
+    // multicast address"); empty when none was.
+    std::string passedOver;
+};
+
+// A pool that reaches over the edge of the network a device would be in: its devices would land
+// in two networks.
+struct PoolCrossesNetwork {
+    std::string network; // "10.104.0.0/24", the network the pool begins in
+};
+
+using PoolResult = std::variant<std::vector<PooledAddress>, PoolTooSmall, PoolCrossesNetwork>;
+
+// The netmask and gateway the devices will have: given for every device, else each device's
+// own as it reports them.
+struct PoolNetwork {
+    std::optional<protocol::Ipv4Address> netmask;
+    std::optional<protocol::Ipv4Address> gateway;
 };
 
 // An address for each chosen device of the family, in MAC order, the pool's lowest free ones
-// first: never one a found device (of any family) or the PC (`local`) has, nor, with a
-// netmask, the network's own address or its broadcast. A device several hosts answer for is
-// left out: nothing could be sent to it.
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignFromPool(const std::vector<FoundDevice>& found, protocol::DeviceFamily family,
-               PoolChoice choice, const AddressPool& pool,
-               const std::vector<protocol::Ipv4Address>& local,
-               const std::optional<protocol::Ipv4Address>& netmask);
+// first. An address is free when no found device (of any family) has it, and a device may take
+// it by the address rules in the network its netmask makes (the network's own address and
+// broadcast, multicast, this PC's addresses and its networks' broadcasts are no device's), and
+// it is not the device's gateway. A pool that crosses the edge of a device's network is refused.
+// A device several hosts answer for is left out: nothing could be sent to it.
+PoolResult AssignFromPool(const std::vector<FoundDevice>& found, protocol::DeviceFamily family,
+                          PoolChoice choice, const AddressPool& pool,
+                          const std::vector<protocol::LocalNetwork>& local,
+                          const PoolNetwork& network);
 
 // The same for the devices `chosen` (indices into `found`), in that order.
-std::variant<std::vector<PooledAddress>, PoolTooSmall>
-AssignToDevices(const std::vector<FoundDevice>& found, const std::vector<std::size_t>& chosen,
-                const AddressPool& pool, const std::vector<protocol::Ipv4Address>& local,
-                const std::optional<protocol::Ipv4Address>& netmask);
+PoolResult AssignToDevices(const std::vector<FoundDevice>& found,
+                           const std::vector<std::size_t>& chosen, const AddressPool& pool,
+                           const std::vector<protocol::LocalNetwork>& local,
+                           const PoolNetwork& network);
 
 } // namespace nimbrax::fleet

@@ -196,7 +196,7 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
     report.check = options.check;
     Report(hooks, ApplyStage::Finding, 0, planned.size());
     const FleetFind before = network.Find(options.wait);
-    CheckedPlan checked = CheckPlan(std::move(planned), before.devices, network.LocalAddresses());
+    CheckedPlan checked = CheckPlan(std::move(planned), before.devices, network.LocalNetworks());
     std::optional<PasswordSource> passwords = options.passwords;
     const bool needed = std::ranges::any_of(checked.devices, NeedsPassword);
     if (!passwords && needed && !options.check && checked.problems.empty() &&

@@ -42,7 +42,7 @@ std::optional<std::string> NameFromPattern(const std::string& pattern, std::int6
 
 std::variant<std::vector<PlannedDevice>, std::vector<PlanProblem>>
 PlanBatch(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
-          const std::vector<FoundDevice>& found, const std::vector<Ipv4Address>& local) {
+          const std::vector<FoundDevice>& found, const std::vector<LocalNetwork>& local) {
     std::vector<PlanProblem> problems;
     Settings common = Settings::object();
     for (const auto& [key, text] : batch.values) {
@@ -87,17 +87,27 @@ PlanBatch(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
                 devices.push_back(selected[i]);
             }
             devices.insert(devices.end(), found.begin(), found.end());
-            std::optional<Ipv4Address> netmask;
-            if (common.contains("netmask") && common["netmask"].is_string()) {
-                netmask = ParseIpv4(common["netmask"].get<std::string>());
+            // The netmask and gateway the batch gives, else each device's own.
+            PoolNetwork network;
+            for (auto [key, given] :
+                 {std::pair{"netmask", &network.netmask}, std::pair{"gateway", &network.gateway}}) {
+                if (common.contains(key) && common[key].is_string()) {
+                    *given = ParseIpv4(common[key].get<std::string>());
+                }
             }
             const auto assigned =
-                AssignToDevices(devices, order, std::get<AddressPool>(pool), local, netmask);
+                AssignToDevices(devices, order, std::get<AddressPool>(pool), local, network);
             if (const auto* small = std::get_if<PoolTooSmall>(&assigned)) {
+                problems.push_back(BatchProblem(
+                    batch.family, "ip",
+                    "the range holds " + std::to_string(small->free) + " free addresses for " +
+                        std::to_string(small->needed) + " devices" +
+                        (small->passedOver.empty() ? "" : " (" + small->passedOver + ")")));
+            } else if (const auto* crossing = std::get_if<PoolCrossesNetwork>(&assigned)) {
                 problems.push_back(BatchProblem(batch.family, "ip",
-                                                "the range holds " + std::to_string(small->free) +
-                                                    " free addresses for " +
-                                                    std::to_string(small->needed) + " devices"));
+                                                "the range " + *batch.addressRange +
+                                                    " crosses the edge of the network " +
+                                                    crossing->network));
             } else {
                 for (const PooledAddress& address :
                      std::get<std::vector<PooledAddress>>(assigned)) {

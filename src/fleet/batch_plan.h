@@ -30,11 +30,12 @@ std::optional<std::string> NameFromPattern(const std::string& pattern, std::int6
 
 // The settings for each of `selected` (in the list's order) of the batch's family; devices of
 // other families are left out. Problems: a value of the wrong kind, a key that is no setting,
-// a pattern without {n}, a range that does not parse or holds too few free addresses (no
-// address a device of `found` or the PC has). Whether each value fits its field is
-// CheckPlan's, so the preview marks it on the device's row.
+// a pattern without {n}, a range that does not parse, crosses the edge of a device's network or
+// holds too few free addresses (as an address pool gives them: no address a device of `found`
+// or the PC (`local`) has, nor one the address rules refuse). Whether each value fits its field
+// is CheckPlan's, so the preview marks it on the device's row.
 std::variant<std::vector<PlannedDevice>, std::vector<PlanProblem>>
 PlanBatch(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
-          const std::vector<FoundDevice>& found, const std::vector<protocol::Ipv4Address>& local);
+          const std::vector<FoundDevice>& found, const std::vector<protocol::LocalNetwork>& local);
 
 } // namespace nimbrax::fleet

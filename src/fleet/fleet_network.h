@@ -2,6 +2,7 @@
 
 #include "discovery/send_result.h"
 #include "fleet/found_device.h"
+#include "protocol/address_rules.h"
 #include "protocol/bytes.h"
 
 #include <chrono>
@@ -29,8 +30,9 @@ public:
     virtual discovery::SendResult Send(const FoundDevice& device, protocol::ByteView command) = 0;
     // Server-family acknowledgements heard since the last call (or the last find).
     virtual int TakeAcknowledgements() = 0;
-    // The PC's own IPv4 addresses: no device may be given one.
-    virtual std::vector<protocol::Ipv4Address> LocalAddresses() = 0;
+    // The PC's own IPv4 addresses with their netmasks: no device may be given one, nor the
+    // broadcast of one of their networks.
+    virtual std::vector<protocol::LocalNetwork> LocalNetworks() = 0;
 };
 
 } // namespace nimbrax::fleet

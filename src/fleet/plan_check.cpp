@@ -1,5 +1,6 @@
 #include "fleet/plan_check.h"
 
+#include "protocol/address_rules.h"
 #include "protocol/display_format.h"
 #include "protocol/message_fields.h"
 #include "protocol/setting_values.h"
@@ -95,7 +96,7 @@ std::optional<std::string> FinalAddress(const Settings& reported, const Settings
 }
 
 void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevice>& found,
-                    const std::vector<Ipv4Address>& local, std::vector<PlanProblem>& problems) {
+                    std::vector<PlanProblem>& problems) {
     std::map<std::size_t, const DevicePlan*> planOf;
     for (const DevicePlan& plan : plans) {
         if (plan.found) {
@@ -115,11 +116,6 @@ void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevic
             continue;
         }
         const std::string address = *finals[*plan.found];
-        const auto ip = *ParseIpv4(address);
-        if (std::ranges::find(local, ip) != local.end()) {
-            problems.push_back(ProblemOf(plan.planned, "ip", address + " is an address of this PC",
-                                         ProblemKind::DoesNotFit));
-        }
         const FoundDevice& self = found[*plan.found];
         for (std::size_t j = 0; j < found.size(); ++j) {
             const FoundDevice& other = found[j];
@@ -224,7 +220,7 @@ std::vector<PlanProblem> CheckPasswords(const CheckedPlan& checked,
 }
 
 CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<FoundDevice>& found,
-                      const std::vector<Ipv4Address>& local) {
+                      const std::vector<LocalNetwork>& local) {
     CheckedPlan checked;
     std::map<std::pair<DeviceFamily, MacAddress>, std::vector<std::size_t>> byDevice;
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -266,6 +262,13 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
                 fits = false;
             }
         }
+        const DeviceSettings reported = ReportedState(first.family, first.record);
+        for (const AddressProblem& problem :
+             AddressingProblems(reported, AskedOver(reported, plan.changes), local)) {
+            checked.problems.push_back(ProblemOf(plan.planned, std::string(problem.row->key),
+                                                 problem.detail(), ProblemKind::DoesNotFit));
+            fits = false;
+        }
         if (plan.changing() && fits) {
             auto command = BuildSetCommand(plan.planned.family, first.record, plan.changes,
                                            plan.planned.secrets);
@@ -278,7 +281,7 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         }
         checked.devices.push_back(std::move(plan));
     }
-    CheckAddresses(checked.devices, found, local, checked.problems);
+    CheckAddresses(checked.devices, found, checked.problems);
     return checked;
 }
 

@@ -5,6 +5,7 @@
 #include "fleet/plan_problem.h"
 #include "fleet/plan_values.h"
 #include "fleet/secrets_file.h"
+#include "protocol/address_rules.h"
 
 #include <optional>
 #include <string>
@@ -62,10 +63,11 @@ struct CheckedPlan {
 
 // Matches each planned device with the find's devices by family and MAC and checks what it
 // asks: the device answered, and only one host answers for it; every changed value fits its
-// field; what the device reports lets a command be built; no device is given an address
-// another device keeps or is given, or one of the PC's (`local`).
+// field, and the addressing it leaves each interface with keeps the address rules (beside this
+// PC's networks, `local`); what the device reports lets a command be built; no device is given
+// an address another device keeps or is given.
 CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<FoundDevice>& found,
-                      const std::vector<protocol::Ipv4Address>& local);
+                      const std::vector<protocol::LocalNetwork>& local);
 
 // Whether an I/O device is to be sent a command: those need the device password.
 bool NeedsPassword(const DevicePlan& plan);

@@ -215,8 +215,9 @@ std::variant<Json, ValueError> ReadSettingValue(DeviceFamily family, std::string
         return ValueError{true, shown + "a number" +
                                     (row->names.empty() ? "" : " or one of " + NamesListed(*row))};
     }
-    // A flag is on only as 1, as the device reads it.
-    return Json(IsFlag(*row) ? std::int64_t{*number == 1 ? 1 : 0} : *number);
+    // A flag other than 0 or 1 is kept as given, for FitProblem to refuse: a device reads it as
+    // off, which is not what anyone asking 2 meant.
+    return Json(*number);
 }
 
 std::optional<std::string> FitProblem(DeviceFamily family, std::string_view key,
@@ -229,6 +230,9 @@ std::optional<std::string> FitProblem(DeviceFamily family, std::string_view key,
         const auto number = value.get<std::int64_t>();
         if (TakesNumber(*row, number)) {
             return std::nullopt;
+        }
+        if (IsFlag(*row)) {
+            return CheckValue(*row, Message::SetCommand, SettingValue(number))->detail;
         }
         const auto [low, high] = ValueRange(*row);
         const std::string range = std::to_string(low) + " to " + std::to_string(high);

@@ -24,22 +24,37 @@ discovery::SendResult SearchNetwork::Send(const FoundDevice& device, protocol::B
     return m_search.Send(device, command);
 }
 
-std::vector<protocol::Ipv4Address> SearchNetwork::LocalAddresses() {
-    std::vector<protocol::Ipv4Address> addresses;
+namespace {
+
+protocol::Ipv4Address AddressIn(const sockaddr* address) {
+    if (address == nullptr || address->sa_family != AF_INET) {
+        return {};
+    }
+    const auto* in = reinterpret_cast<const sockaddr_in*>(address);
+    const auto* bytes = reinterpret_cast<const protocol::Byte*>(&in->sin_addr.s_addr);
+    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+} // namespace
+
+std::vector<protocol::LocalNetwork> PcNetworks() {
+    std::vector<protocol::LocalNetwork> networks;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        return addresses;
+        return networks;
     }
     for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
         if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) {
             continue;
         }
-        const auto* in = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-        const auto* bytes = reinterpret_cast<const protocol::Byte*>(&in->sin_addr.s_addr);
-        addresses.push_back({bytes[0], bytes[1], bytes[2], bytes[3]});
+        networks.push_back({AddressIn(entry->ifa_addr), AddressIn(entry->ifa_netmask)});
     }
     freeifaddrs(list);
-    return addresses;
+    return networks;
+}
+
+std::vector<protocol::LocalNetwork> SearchNetwork::LocalNetworks() {
+    return PcNetworks();
 }
 
 } // namespace nimbrax::fleet

@@ -17,7 +17,7 @@ namespace nimbrax::protocol {
 enum class FieldKind {
     Mac,              // six bytes in display order
     Ipv4,             // four bytes in dotted order
-    Flag,             // 1 is on, any other value off
+    Flag,             // 1 is on, any other value off (a device is sent only 0 or 1)
     SignedFlag,       // a flag read as a signed byte (the server family's DHCP byte)
     DhcpLetter,       // 'D' for DHCP, 'S' for static addressing (the server set command)
     Number,           // one byte holding a number 0-255
@@ -67,6 +67,22 @@ enum class TextRule {
     RelayAddress, // four dotted numbers each 0-255, or a host name
 };
 
+// What an address field is to the device, beyond four bytes: the rules that say which
+// addresses it may take (address_rules.h). A device address, its netmask and its gateway are
+// one interface's addressing: the rows that share the DHCP flag they are unused under.
+enum class AddressKind {
+    None,
+    DeviceAddress, // a unicast host of its network; 0.0.0.0 only while DHCP is on
+    Netmask,       // contiguous, with a prefix of kNetmaskPrefixes
+    Gateway,       // none (0.0.0.0), or a unicast host of the device's network but its own
+};
+
+// The prefix lengths a netmask a device takes may have.
+struct PrefixLengths {
+    int min;
+    int max;
+};
+
 // How a field comes by the value a set command carries.
 enum class FieldRole {
     Setting,  // what the user gives, else what the device reported
@@ -103,6 +119,7 @@ struct FieldRow {
     bool required = false;         // no set command without a valid value
     bool secret = false;           // a password: never shown, only whether it is set
     std::string_view usedUnless{}; // the flag under which the device ignores it
+    AddressKind address = AddressKind::None;
     // How people give it.
     std::string_view option{}; // the command line's option, without "--"
     std::string_view help{};   // that option's help, before what the row says of its values

@@ -42,6 +42,8 @@ inline constexpr ValueName kWifiAuths[] = {
     {"wpa2", 0, "WPA2"}, {"wpa", 1, "WPA"}, {"wep", 2, "WEP"}, {"none", 3, "NONE"}};
 inline constexpr std::int64_t kNothingChosen = 0xFF;
 inline constexpr std::size_t kWifiTextChars = 15; // each of the four Wi-Fi texts
+// A /31 or /32 leaves no host beside the device; a /0 is no network.
+inline constexpr PrefixLengths kNetmaskPrefixes{.min = 1, .max = 30};
 
 // --- the server family ----------------------------------------------------------------------
 
@@ -57,6 +59,7 @@ inline constexpr auto kServerRows = std::to_array<FieldRow>({
      .reply = At(8, 4, K::Ipv4),
      .set = At(8, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::DeviceAddress,
      .option = "ip",
      .listed = true},
     {.key = "netmask",
@@ -64,6 +67,7 @@ inline constexpr auto kServerRows = std::to_array<FieldRow>({
      .reply = At(16, 4, K::Ipv4),
      .set = At(16, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::Netmask,
      .option = "netmask",
      .listed = true},
     {.key = "gateway",
@@ -71,6 +75,7 @@ inline constexpr auto kServerRows = std::to_array<FieldRow>({
      .reply = At(12, 4, K::Ipv4),
      .set = At(12, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::Gateway,
      .option = "gateway",
      .listed = true},
     {.key = "dhcp",
@@ -123,6 +128,7 @@ inline constexpr auto kIoAddressing = std::to_array<FieldRow>({
      .reply = At(12, 4, K::Ipv4),
      .set = At(12, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::DeviceAddress,
      .option = "ip",
      .listed = true},
     {.key = "netmask",
@@ -130,6 +136,7 @@ inline constexpr auto kIoAddressing = std::to_array<FieldRow>({
      .reply = At(16, 4, K::Ipv4),
      .set = At(16, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::Netmask,
      .option = "netmask",
      .listed = true},
     {.key = "gateway",
@@ -137,6 +144,7 @@ inline constexpr auto kIoAddressing = std::to_array<FieldRow>({
      .reply = At(20, 4, K::Ipv4),
      .set = At(20, 4, K::Ipv4),
      .usedUnless = "dhcp",
+     .address = AddressKind::Gateway,
      .option = "gateway",
      .listed = true},
     {.key = "dhcp",
@@ -289,17 +297,20 @@ inline constexpr auto kWifi = std::to_array<FieldRow>({
     Both({.key = "wifiIp",
           .label = "Wi-Fi ip",
           .usedUnless = "wifiDhcp",
+          .address = AddressKind::DeviceAddress,
           .option = "wifi-ip",
           .listed = true},
          314, 4, K::Ipv4),
     Both({.key = "wifiNetmask",
           .label = "Wi-Fi netmask",
           .usedUnless = "wifiDhcp",
+          .address = AddressKind::Netmask,
           .option = "wifi-netmask"},
          318, 4, K::Ipv4),
     Both({.key = "wifiGateway",
           .label = "Wi-Fi gateway",
           .usedUnless = "wifiDhcp",
+          .address = AddressKind::Gateway,
           .option = "wifi-gateway"},
          322, 4, K::Ipv4),
     Both({.key = "wifiDhcp", .label = "Wi-Fi dhcp", .names = kOnOff, .option = "wifi-dhcp"}, 326, 1,

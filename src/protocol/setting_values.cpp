@@ -66,6 +66,12 @@ std::string RangeText(const FieldRow& row) {
     return std::to_string(low) + " to " + std::to_string(high);
 }
 
+// What a flag takes as numbers: "0 or 1".
+std::string FlagValues(const FieldRow& row) {
+    const auto [low, high] = RangeOf(row);
+    return std::to_string(low) + " or " + std::to_string(high);
+}
+
 // A decimal number of at most maxDigits digits, blanks around it allowed; signed only when
 // asked for.
 std::optional<std::int64_t> DecimalOf(std::string_view text, bool signedAllowed,
@@ -86,10 +92,16 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
                                                      ValueForm form) {
     if (!row.names.empty() && form == ValueForm::Typed) {
         const auto found = std::ranges::find(row.names, text, &ValueName::name);
-        if (found == row.names.end()) {
-            return Syntax(Quoted(text) + " is not one of the allowed values");
+        if (found != row.names.end()) {
+            return SettingValue(found->value);
         }
-        return SettingValue(found->value);
+        // A flag is also typed as its number; whether it is 0 or 1 is CheckValue's.
+        if (const auto number = IsFlag(row) ? DecimalOf(text, true) : std::nullopt) {
+            return SettingValue(*number);
+        }
+        return Syntax(Quoted(text) +
+                      (IsFlag(row) ? " is not " + FlagValues(row) + " (" + NamesText(row) + ")"
+                                   : " is not one of the allowed values"));
     }
     if (!row.names.empty() || form == ValueForm::Reported) {
         // As the reports print it; whether the field takes it is CheckValue's.
@@ -129,6 +141,9 @@ std::optional<ValueProblem> CheckNumber(const FieldRow& row, std::int64_t number
     if (TakesNumber(row, number)) {
         return std::nullopt;
     }
+    if (IsFlag(row)) {
+        return Named(row, std::to_string(number) + " is not " + FlagValues(row));
+    }
     return Named(row, std::to_string(number) + (row.names.empty()
                                                     ? " is not a number from " + RangeText(row)
                                                     : " is not " + NamesText(row)));
@@ -140,9 +155,8 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
         return std::nullopt;
     }
     const std::string& typed = text.value();
-    const std::size_t characters = CharacterCount(typed);
-    if (row.maxChars > 0 && characters > row.maxChars) {
-        return Named(row, "has " + std::to_string(characters) +
+    if (OverLimit(row, typed)) {
+        return Named(row, "has " + std::to_string(CharacterCount(typed)) +
                               " characters; the device takes at most " +
                               std::to_string(row.maxChars));
     }
@@ -187,6 +201,10 @@ std::string_view RuleText(TextRule rule) {
         return "neither a dotted IPv4 address nor a host name";
     }
     return {};
+}
+
+bool OverLimit(const FieldRow& row, std::string_view text) {
+    return row.maxChars > 0 && CharacterCount(text) > row.maxChars;
 }
 
 std::pair<std::int64_t, std::int64_t> ValueRange(const FieldRow& row) {

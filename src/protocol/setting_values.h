@@ -24,8 +24,11 @@ bool TakesNumber(const FieldRow& row, std::int64_t number);
 // The lowest and highest number the field takes: of its names' values when it has names, else
 // its range, else what its bytes hold.
 std::pair<std::int64_t, std::int64_t> ValueRange(const FieldRow& row);
-// Whether the field is a flag: on (1) or off (any other value).
+// Whether the field is a flag: on (1) or off (any other value a device reports; it is sent
+// only 0 or 1).
 bool IsFlag(const FieldRow& row);
+// Whether a typed text has more characters than the field takes.
+bool OverLimit(const FieldRow& row, std::string_view text);
 
 struct ValueProblem {
     enum class Kind {

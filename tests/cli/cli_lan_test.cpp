@@ -135,7 +135,8 @@ TEST_F(CliLanTest, SetIsVerifiedForEveryFamily) {
         DeviceFamily family;
         std::vector<std::string> options;
     } cases[] = {
-        {DeviceFamily::Server, {"--ip", "10.77.0.50", "--netmask", "255.255.255.0"}},
+        {DeviceFamily::Server,
+         {"--ip", "10.77.0.50", "--netmask", "255.255.255.0", "--gateway", "10.77.0.1"}},
         {DeviceFamily::UB,
          {"--password", "pw-1", "--name", "현관 센서", "--port", "6001", "--relay", "relay.example",
           "--mode", "standalone"}},

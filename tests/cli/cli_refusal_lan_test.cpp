@@ -2,7 +2,12 @@
 #include "cli/exit_codes.h"
 #include "cli/secret_input.h"
 #include "cli_lan_fixture.h"
+#include "platform/udp_socket.h"
+#include "protocol/display_format.h"
+#include "protocol/ub_protocol.h"
+#include "support/eventually.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -62,6 +67,13 @@ TEST_F(CliLanTest, OptionsAreCheckedBeforeTheNetwork) {
         {{"set", "ub", ub, "--password", "pw-1", "--dhcp", "on", "--ip", "10.77.0.9"},
          kExitUsage,
          "--ip: the device would not use it with --dhcp on"},
+        // A device reads any flag but 1 as off: 2 would switch the access point off.
+        {{"set", "ub3", ub3, "--password", "pw-1", "--ap", "2"},
+         kExitRefused,
+         "--ap: the AP mode 2 is not 0 or 1; nothing was sent"},
+        {{"set", "ub", ub, "--password", "pw-1", "--dhcp", "yes"},
+         kExitUsage,
+         "--dhcp: 'yes' is not 0 or 1 (on or off)"},
         {{"set", "ub", ub, "--password", "pw-1", "--relay", std::string(25, 'r')},
          kExitRefused,
          "--relay: the relay address has 25 characters; the device takes at most 24; nothing "
@@ -157,6 +169,22 @@ TEST_F(CliLanTest, RefusalsAfterTheFindSendNothing) {
         {{"set", "--mac", Mac(DeviceFamily::UB, 5), "--password", "pw-5", "--ip", "10.77.0.9"},
          kExitRefused,
          "the device takes its addresses by DHCP, so --ip would not be used: give --dhcp off"},
+        // The device is 10.102.0.11/8 behind 10.102.0.1; this PC's LAN is 10.77.0.0/24.
+        {{"set", "--mac", mac, "--password", "pw-1", "--ip", "224.0.0.1"},
+         kExitRefused,
+         "error: --ip: the ip 224.0.0.1 is a multicast address; nothing was sent"},
+        {{"set", "--mac", mac, "--password", "pw-1", "--ip", "10.77.0.255"},
+         kExitRefused,
+         "--ip: the ip 10.77.0.255 is the broadcast address of this PC's network 10.77.0.0/24"},
+        {{"set", "--mac", mac, "--password", "pw-1", "--netmask", "255.0.255.0"},
+         kExitRefused,
+         "--netmask: the netmask 255.0.255.0 is not a contiguous netmask"},
+        {{"set", "--mac", mac, "--password", "pw-1", "--gateway", "10.102.0.11"},
+         kExitRefused,
+         "--gateway: the gateway 10.102.0.11 is the device's own address"},
+        {{"set", "--mac", mac, "--password", "pw-1", "--ip", "192.168.5.5"},
+         kExitRefused,
+         "the gateway 10.102.0.1 is outside the device's network 192.0.0.0/8: give --gateway"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.options;
@@ -170,6 +198,69 @@ TEST_F(CliLanTest, RefusalsAfterTheFindSendNothing) {
         EXPECT_EQ(heard.size(), 1U) << "one find";
         EXPECT_EQ(SetsHeard(heard), std::vector<std::string>{});
     }
+}
+
+// A simulated device takes a set command as the model judges it: flags and addressing no device
+// may have are refused and change nothing, whoever sent them.
+TEST_F(CliLanTest, TheSimulatorRefusesWhatTheModelRefuses) {
+    const auto& devsim = Devices("ub", 2);
+    const std::string mac = Mac(DeviceFamily::UB, 1);
+    // Device 1 as the simulator makes it: 10.102.0.11/8 behind 10.102.0.1.
+    UbSettings settings;
+    settings.mac = *ParseMac(mac);
+    settings.newMac = settings.mac;
+    settings.ip = {10, 102, 0, 11};
+    settings.netmask = {255, 0, 0, 0};
+    settings.gateway = {10, 102, 0, 1};
+    settings.relayAddress = "10.0.0.1";
+    settings.mode = 1;
+    settings.relayPort = 5001;
+    settings.name = "sim-ub-1";
+    settings.password = "pw-1";
+    const struct {
+        const char* what;
+        void (*change)(UbSettings&, UbPacket&);
+        std::string logged;
+    } cases[] = {
+        {"multicast",
+         [](UbSettings& s, UbPacket&) {
+             s.ip = {224, 0, 0, 1};
+         },
+         "refused SETT ub 02:4e:58:02:00:01 the ip 224.0.0.1 is a multicast address"},
+        {"netmask with a hole",
+         [](UbSettings& s, UbPacket&) {
+             s.netmask = {255, 0, 255, 0};
+         },
+         "refused SETT ub 02:4e:58:02:00:01 the netmask 255.0.255.0 is not a contiguous netmask"},
+        {"flag 2", [](UbSettings&, UbPacket& p) { p[ub_layout::kDhcp] = 2; },
+         "refused SETT ub 02:4e:58:02:00:01 the dhcp 2 is not 0 or 1"},
+        {"a new address",
+         [](UbSettings& s, UbPacket&) {
+             s.ip = {10, 102, 0, 50};
+         },
+         "applied SETT ub 02:4e:58:02:00:01"},
+    };
+    platform::UdpSocket socket;
+    ASSERT_EQ(socket.Open(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UbSettings asked = settings;
+        UbPacket unused{};
+        c.change(asked, unused);
+        UbPacket command = *BuildUbSetCommand(asked).packet;
+        c.change(asked, command);
+        const platform::Endpoint device{*ParseIpv4(m_bed.deviceIp1), Traits(DeviceFamily::UB).port};
+        ASSERT_EQ(socket.SendTo(command, device), 0);
+        EXPECT_TRUE(Eventually([&] {
+            const auto lines = devsim.lines();
+            return std::find(lines.begin(), lines.end(), c.logged) != lines.end();
+        })) << c.logged;
+    }
+    // Only the last one was taken.
+    const auto found =
+        Cli({"find", "--family", "ub", "--adapter", m_bed.toolIf1, "--json", "--wait", "400"});
+    EXPECT_NE(found.out.find("10.102.0.50"), std::string::npos) << found.out;
+    EXPECT_EQ(found.out.find("224.0.0.1"), std::string::npos) << found.out;
 }
 
 } // namespace

@@ -83,6 +83,82 @@ TEST_F(FleetLanTest, ABadPlanIsRefusedWhereItIsWrongAndNothingIsSent) {
     EXPECT_TRUE(JournalWrites().empty());
 }
 
+// A flag is 0 or 1, an address is one a device may take: the plan is refused naming each
+// field (exit 5), before anything is sent.
+TEST_F(FleetLanTest, FlagsAndAddressesNoDeviceMayTakeAreRefusedBeforeAnythingIsSent) {
+    const auto& devsim = Devices("ub,quin", 2);
+    const std::string ub0 = Mac(DeviceFamily::UB, 0);
+    const std::string ub1 = Mac(DeviceFamily::UB, 1);
+    const std::string quin = Mac(DeviceFamily::UBQuin, 1);
+    // The devices are 10.10x.0.y/8; this PC's LAN is 10.77.0.0/24.
+    const auto refused = Fleet({"apply",
+                                WriteFile("[{\"family\": \"quin\", \"mac\": \"" + quin +
+                                          "\", \"apEnabled\": 2},"
+                                          " {\"family\": \"ub\", \"mac\": \"" +
+                                          ub0 +
+                                          "\", \"ip\": \"10.77.0.255\"},"
+                                          " {\"family\": \"ub\", \"mac\": \"" +
+                                          ub1 + "\", \"netmask\": \"255.0.255.0\", \"dhcp\": -1}]"),
+                                "--secrets", SecretsFor(FindAll())});
+    EXPECT_EQ(refused.exitCode, kExitRefused) << refused.err;
+    for (const std::string& says :
+         {"entry 1 (" + quin + " quin), apEnabled: 2 is not 0 or 1",
+          "entry 2 (" + ub0 +
+              " ub), ip: 10.77.0.255 is the broadcast address of this PC's "
+              "network 10.77.0.0/24",
+          "entry 3 (" + ub1 + " ub), dhcp: -1 is not 0 or 1",
+          "entry 3 (" + ub1 + " ub), netmask: 255.0.255.0 is not a contiguous netmask"}) {
+        EXPECT_NE(refused.err.find(says), std::string::npos) << says << "\n" << refused.err;
+    }
+    EXPECT_TRUE(SetsSinceLastLook(devsim, {DeviceFamily::UB, DeviceFamily::UBQuin}).empty());
+    EXPECT_TRUE(JournalWrites().empty());
+}
+
+// A pool gives no address the rules refuse, nor the devices' gateway, and one over the edge of
+// its netmask's network is refused (exit 5).
+TEST_F(FleetLanTest, APoolGivesOnlyAddressesADeviceMayTake) {
+    Devices("ub", 2); // 10.102.0.10 and .11, /8 behind 10.102.0.1
+    const auto assign = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"assign", "--family", "ub", "--only", "all"});
+        return Fleet(options);
+    };
+    const auto given = [](const CommandResult& result) {
+        std::vector<std::string> addresses;
+        for (const Json& entry : Json::parse(result.out)) {
+            addresses.push_back(entry["ip"]);
+        }
+        return addresses;
+    };
+    const auto gateway = assign({"--pool", "10.102.0.1-10.102.0.3"});
+    ASSERT_EQ(gateway.exitCode, kExitOk) << gateway.err;
+    EXPECT_EQ(given(gateway), (std::vector<std::string>{"10.102.0.2", "10.102.0.3"}));
+    // This PC's LAN's broadcast is a host of the devices' /8, and still no device's.
+    const auto broadcast = assign({"--pool", "10.77.0.254-10.77.1.0"});
+    ASSERT_EQ(broadcast.exitCode, kExitOk) << broadcast.err;
+    EXPECT_EQ(given(broadcast), (std::vector<std::string>{"10.77.0.254", "10.77.1.0"}));
+
+    const struct {
+        std::vector<std::string> options;
+        std::string says;
+    } refusals[] = {
+        {{"--pool", "10.102.0.254-10.102.1.3", "--netmask", "255.255.255.0"},
+         "error: the pool 10.102.0.254-10.102.1.3 crosses the edge of the network 10.102.0.0/24; "
+         "nothing was written"},
+        {{"--pool", "224.0.0.1-224.0.0.3"},
+         "error: the pool 224.0.0.1-224.0.0.3 has 0 free addresses for 2 devices (224.0.0.1 is "
+         "a multicast address); nothing was written"},
+        {{"--pool", "10.102.0.20-10.102.0.30", "--netmask", "255.255.0.255"},
+         "error: --netmask: 255.255.0.255 is not a contiguous netmask; nothing was written"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.says);
+        const auto result = assign(c.options);
+        EXPECT_EQ(result.exitCode, kExitRefused) << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 TEST_F(FleetLanTest, AWrongPasswordForOneDeviceStopsEveryCommand) {
     const auto& devsim = Devices("server,ub,ub3", 3);
     const Json devices = FindAll();

@@ -152,6 +152,11 @@ TEST(SetPlan, OptionsThatCannotBeSentAreNamedWithTheirLimit) {
          kExitRefused, "--ap-ssid: the AP SSID holds a character the device code page cannot"},
         {"name that is no UTF-8", [](SetOptions& o) { o.give("name", "a\xC3("); },
          DeviceFamily::UB3, kExitRefused, "--name: the name holds a character"},
+        // A device reads any flag but 1 as off: 2 would switch it off.
+        {"flag 2", [](SetOptions& o) { o.give("ap", "2"); }, DeviceFamily::UB3, kExitRefused,
+         "--ap: the AP mode 2 is not 0 or 1"},
+        {"flag -1", [](SetOptions& o) { o.give("dhcp", "-1"); }, DeviceFamily::Server, kExitRefused,
+         "--dhcp: the dhcp -1 is not 0 or 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,6 +231,59 @@ TEST(SetPlan, ReportsThatLeaveTheCommandIncompleteAreRefused) {
         if (*c.message == '\0') {
             EXPECT_EQ(RefusalOf(DeviceFamily::UB3, c.record, c.options), "");
         }
+    }
+}
+
+// The addressing the command would leave the device with is judged whole, beside this PC's
+// networks: what was given is named by its option, what was not by the option that would mend it.
+TEST(SetPlan, AddressingNoDeviceMayHaveIsRefused) {
+    const std::vector<LocalNetwork> pc{{{10, 77, 0, 1}, {255, 255, 255, 0}}};
+    const auto server = ServerReply(5);    // 10.0.0.5/24 behind 10.0.0.1
+    const auto leased = ServerReply(6, 1); // under DHCP
+    auto unleased =
+        vectors::WithFields(leased, DeviceFamily::Server, Message::FindReply, {{"ip", "0.0.0.0"}});
+    const struct {
+        const char* what;
+        const std::vector<Byte>& record;
+        std::vector<std::pair<const char*, const char*>> options;
+        const char* message; // empty: planned
+    } cases[] = {
+        {"multicast",
+         server,
+         {{"ip", "224.0.0.1"}},
+         "--ip: the ip 224.0.0.1 is a multicast address"},
+        {"a /31",
+         server,
+         {{"netmask", "255.255.255.254"}},
+         "--netmask: the netmask 255.255.255.254 is a /31 netmask; a device takes /1 to /30"},
+        {"the network's broadcast",
+         server,
+         {{"ip", "10.0.0.255"}},
+         "--ip: the ip 10.0.0.255 is the broadcast address of its network 10.0.0.0/24"},
+        {"this PC's LAN's broadcast",
+         server,
+         {{"ip", "10.77.0.255"}, {"netmask", "255.0.0.0"}},
+         "--ip: the ip 10.77.0.255 is the broadcast address of this PC's network 10.77.0.0/24"},
+        {"a gateway left behind",
+         server,
+         {{"ip", "10.0.1.5"}},
+         "the gateway 10.0.0.1 is outside the device's network 10.0.1.0/24: give --gateway"},
+        {"the gateway moved along", server, {{"ip", "10.0.1.5"}, {"gateway", "10.0.1.1"}}, ""},
+        {"DHCP off without an address",
+         unleased,
+         {{"dhcp", "off"}},
+         "the ip 0.0.0.0 is an address only while DHCP is on: give --ip"},
+        {"DHCP off keeping the lease", leased, {{"dhcp", "off"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetOptions options;
+        for (const auto& [option, text] : c.options) {
+            ASSERT_EQ(options.give(option, text), std::nullopt);
+        }
+        const SetPlan plan = PlanSetCommand(DeviceFamily::Server, c.record, options, pc);
+        const auto* refusal = std::get_if<Refusal>(&plan);
+        EXPECT_EQ(refusal ? refusal->message : "", c.message);
     }
 }
 

@@ -25,7 +25,7 @@ FoundDevice Ub(protocol::Byte i, std::string ip) {
 std::vector<PlannedDevice>
 Planned(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
         const std::vector<FoundDevice>& found,
-        const std::vector<protocol::Ipv4Address>& local = {{10, 77, 0, 1}}) {
+        const std::vector<protocol::LocalNetwork>& local = {{{10, 77, 0, 1}, {255, 255, 255, 0}}}) {
     auto planned = PlanBatch(batch, selected, found, local);
     if (auto* problems = std::get_if<std::vector<PlanProblem>>(&planned)) {
         ADD_FAILURE() << DescribeProblem(problems->front());
@@ -75,10 +75,10 @@ TEST(BatchPlan, NamesCountFromTheStartInListOrderAndAddressesSkipEveryOneInUse) 
 TEST(BatchPlan, TheRangeSkipsThePcAndTheEdgesOfTheNetworkTheBatchGivesAndPasswordsGoToEach) {
     BatchSettings batch;
     batch.family = DeviceFamily::UB3;
-    // A /28: .15 and .16 are a broadcast and a network address; .17 is the PC's.
-    batch.values = {{"netmask", "255.255.255.240"}};
+    // A /30: .16 and .19 are its network's address and broadcast; .18 is the PC's.
+    batch.values = {{"netmask", "255.255.255.252"}};
     batch.secrets = {{"apPassword", "wifi-secret"}};
-    batch.addressRange = "10.77.0.14-10.77.0.18";
+    batch.addressRange = "10.77.0.16-10.77.0.19";
     std::vector<FoundDevice> selected;
     for (const protocol::Byte i : {protocol::Byte{1}, protocol::Byte{2}}) {
         selected.push_back(
@@ -88,13 +88,24 @@ TEST(BatchPlan, TheRangeSkipsThePcAndTheEdgesOfTheNetworkTheBatchGivesAndPasswor
                                   {"ip", "10.77.0.10" + std::to_string(i)},
                                   {"dhcp", 0}})});
     }
-    const auto planned = Planned(batch, selected, selected, {{10, 77, 0, 17}});
-    ASSERT_EQ(planned.size(), 2u);
-    EXPECT_EQ(planned[0].wanted["ip"], "10.77.0.14");
-    EXPECT_EQ(planned[1].wanted["ip"], "10.77.0.18");
-    for (const PlannedDevice& device : planned) {
-        EXPECT_EQ(device.secrets, batch.secrets);
-    }
+    const std::vector<protocol::LocalNetwork> pc{{{10, 77, 0, 18}, {255, 255, 255, 0}}};
+    const auto planned = Planned(batch, {selected[0]}, selected, pc);
+    ASSERT_EQ(planned.size(), 1u);
+    EXPECT_EQ(planned[0].wanted["ip"], "10.77.0.17");
+    EXPECT_EQ(planned[0].secrets, batch.secrets);
+
+    const auto why = [&](const std::string& range) {
+        batch.addressRange = range;
+        auto refused = PlanBatch(batch, selected, selected, pc);
+        const auto* problems = std::get_if<std::vector<PlanProblem>>(&refused);
+        return problems != nullptr ? problems->front().why : std::string("planned");
+    };
+    EXPECT_EQ(why("10.77.0.16-10.77.0.19"),
+              "the range holds 1 free addresses for 2 devices (10.77.0.16 is the address of its "
+              "network 10.77.0.16/30)");
+    // Over the edge of the /30 the devices would land in two networks.
+    EXPECT_EQ(why("10.77.0.17-10.77.0.21"),
+              "the range 10.77.0.17-10.77.0.21 crosses the edge of the network 10.77.0.16/30");
 }
 
 TEST(BatchPlan, WhatCannotBePlannedIsListedEach) {

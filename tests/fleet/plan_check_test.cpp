@@ -20,12 +20,15 @@ std::string Mac(protocol::Byte family, protocol::Byte index) {
     return FormatMacUpper({2, 0x4E, 0x58, family, 0, index});
 }
 
-// A UB device at 10.77.0.(10+i): static, named, port 5000+i, password "pw-i".
+// A UB device at 10.77.0.(10+i)/24 behind 10.77.0.254: static, named, port 5000+i, password
+// "pw-i".
 FoundDevice Ub(protocol::Byte i, std::string adapter = "10.77.0.1") {
     return {
         adapter, DeviceFamily::UB,
         vectors::WithFields(vectors::UbFindReply(), {{"mac", Mac(2, i)},
                                                      {"ip", "10.77.0." + std::to_string(10 + i)},
+                                                     {"netmask", "255.255.255.0"},
+                                                     {"gateway", "10.77.0.254"},
                                                      {"dhcp", 0},
                                                      {"name", "ub-" + std::to_string(i)},
                                                      {"relayPort", 5000 + i},
@@ -33,11 +36,13 @@ FoundDevice Ub(protocol::Byte i, std::string adapter = "10.77.0.1") {
 }
 
 FoundDevice Server(protocol::Byte i, std::int64_t dhcp = 0) {
-    return {
-        "10.77.0.1", DeviceFamily::Server,
-        vectors::WithFields(
-            vectors::ServerFindReply(),
-            {{"mac", Mac(1, i)}, {"ip", "10.77.0." + std::to_string(100 + i)}, {"dhcp", dhcp}})};
+    return {"10.77.0.1", DeviceFamily::Server,
+            vectors::WithFields(vectors::ServerFindReply(),
+                                {{"mac", Mac(1, i)},
+                                 {"ip", "10.77.0." + std::to_string(100 + i)},
+                                 {"netmask", "255.255.255.0"},
+                                 {"gateway", "10.77.0.254"},
+                                 {"dhcp", dhcp}})};
 }
 
 std::vector<PlannedDevice> Planned(const std::string& json) {
@@ -59,7 +64,7 @@ std::vector<std::string> Described(const std::vector<PlanProblem>& problems) {
     return described;
 }
 
-const protocol::Ipv4Address kPc{10, 77, 0, 1};
+const protocol::LocalNetwork kPc{{10, 77, 0, 1}, {255, 255, 255, 0}};
 
 TEST(PlanCheck, KeysAndValuesAPlanMayNotHoldAreListedEach) {
     auto read = ParsePlan(R"([
@@ -153,6 +158,7 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
                   "entry 2 (02:4E:58:02:00:02 ub), name: the name must not be empty",
                   "entry 4 (02:4E:58:02:00:04 ub), mode: 3 is not one of client, standalone, "
                   "server (0 to 2)",
+                  "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.1 is an address of this PC",
                   "entry 5 (02:4E:58:02:00:05 ub): more than one host answers for it with "
                   "different settings (a second device with that MAC, or a host forging its "
                   "replies)",
@@ -164,11 +170,42 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
                   "entry 2 (02:4E:58:02:00:02 ub), ip: 10.77.0.200 is also given to "
                   "02:4E:58:02:00:01 (ub)",
                   "entry 3 (02:4E:58:02:00:03 ub), ip: 10.77.0.101 is used by 02:4E:58:01:00:01 "
-                  "(server), which is not in the plan",
-                  "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.1 is an address of this PC"}))
+                  "(server), which is not in the plan"}))
         << "10.77.0.13 is another LAN's device's: no clash";
     for (const PlanProblem& problem : checked.problems) {
         EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
+    }
+}
+
+// A flag is 0 or 1 (a device would read any other number as off); an address no device may
+// take is refused naming its field, judged over the device's whole addressing.
+TEST(PlanCheck, FlagsOtherThanZeroOrOneAndAddressesNoDeviceTakesAreRefused) {
+    const std::vector<FoundDevice> found = {Ub(1), Ub(2), Ub(3), Ub(4), Server(1)};
+    auto planned = Planned(R"([
+        {"family": "ub", "mac": "02:4E:58:02:00:01", "dhcp": 2},
+        {"family": "ub", "mac": "02:4E:58:02:00:02", "ip": "10.77.0.255"},
+        {"family": "ub", "mac": "02:4E:58:02:00:03", "netmask": "255.0.255.0"},
+        {"family": "ub", "mac": "02:4E:58:02:00:04", "ip": "10.77.0.0", "gateway": "10.77.1.1"},
+        {"family": "server", "mac": "02:4E:58:01:00:01", "dhcp": -1}])");
+    EXPECT_EQ(planned[0].wanted["dhcp"], 2) << "kept as given, for the check to refuse";
+    const CheckedPlan checked = CheckPlan(planned, found, {kPc});
+    EXPECT_EQ(Described(checked.problems),
+              (std::vector<std::string>{
+                  "entry 1 (02:4E:58:02:00:01 ub), dhcp: 2 is not 0 or 1",
+                  "entry 2 (02:4E:58:02:00:02 ub), ip: 10.77.0.255 is the broadcast address of "
+                  "its network 10.77.0.0/24",
+                  "entry 3 (02:4E:58:02:00:03 ub), netmask: 255.0.255.0 is not a contiguous "
+                  "netmask",
+                  "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.0 is the address of its network "
+                  "10.77.0.0/24",
+                  "entry 4 (02:4E:58:02:00:04 ub), gateway: 10.77.1.1 is outside the device's "
+                  "network 10.77.0.0/24",
+                  "entry 5 (02:4E:58:01:00:01 server), dhcp: -1 is not 0 or 1"}));
+    for (const PlanProblem& problem : checked.problems) {
+        EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
+    }
+    for (const DevicePlan& plan : checked.devices) {
+        EXPECT_TRUE(plan.command.empty());
     }
 }
 
@@ -229,9 +266,9 @@ TEST(PlanCheck, PasswordsAreCheckedForTheIoDevicesThatChangeOnly) {
 TEST(AddressPool, HandsOutOnlyFreeAddressesInMacOrder) {
     std::vector<FoundDevice> found = {Ub(3), Ub(1), Ub(2), Server(1)};
     // 10.77.0.11 (Ub 1), .12 (Ub 2), .13 (Ub 3), .101 (server) and the PC's .1 are taken.
-    const auto assigned = AssignFromPool(
-        found, DeviceFamily::UB, PoolChoice::All,
-        std::get<AddressPool>(ParseAddressPool("10.77.0.10-10.77.0.20")), {kPc}, std::nullopt);
+    const auto assigned =
+        AssignFromPool(found, DeviceFamily::UB, PoolChoice::All,
+                       std::get<AddressPool>(ParseAddressPool("10.77.0.10-10.77.0.20")), {kPc}, {});
     ASSERT_TRUE(std::holds_alternative<std::vector<PooledAddress>>(assigned));
     std::vector<std::pair<std::string, std::string>> given;
     for (const PooledAddress& address : std::get<std::vector<PooledAddress>>(assigned)) {
@@ -242,19 +279,25 @@ TEST(AddressPool, HandsOutOnlyFreeAddressesInMacOrder) {
                                                                        {Mac(2, 2), "10.77.0.14"},
                                                                        {Mac(2, 3), "10.77.0.15"}}));
 
-    const auto tooSmall = AssignFromPool(
-        found, DeviceFamily::UB, PoolChoice::All,
-        std::get<AddressPool>(ParseAddressPool("10.77.0.11-10.77.0.14")), {kPc}, std::nullopt);
+    const auto tooSmall =
+        AssignFromPool(found, DeviceFamily::UB, PoolChoice::All,
+                       std::get<AddressPool>(ParseAddressPool("10.77.0.11-10.77.0.14")), {kPc}, {});
     ASSERT_TRUE(std::holds_alternative<PoolTooSmall>(tooSmall));
     EXPECT_EQ(std::get<PoolTooSmall>(tooSmall).needed, 3U);
     EXPECT_EQ(std::get<PoolTooSmall>(tooSmall).free, 1U);
 
-    // With a netmask, the network's own address and its broadcast are no host's.
+    // With a netmask, the network's own address and its broadcast are no host's, and a pool
+    // over the edge of the network would split the devices over two.
+    const PoolNetwork slash24{protocol::ParseIpv4("255.255.255.0"), std::nullopt};
     const auto masked =
         AssignFromPool({Ub(1)}, DeviceFamily::UB, PoolChoice::All,
-                       std::get<AddressPool>(ParseAddressPool("10.1.0.255-10.1.1.1")), {},
-                       protocol::ParseIpv4("255.255.255.0"));
+                       std::get<AddressPool>(ParseAddressPool("10.1.1.0-10.1.1.1")), {}, slash24);
     EXPECT_EQ(protocol::FormatIpv4(std::get<0>(masked).front().ip), "10.1.1.1");
+    const auto crossing =
+        AssignFromPool({Ub(1)}, DeviceFamily::UB, PoolChoice::All,
+                       std::get<AddressPool>(ParseAddressPool("10.1.0.255-10.1.1.1")), {}, slash24);
+    ASSERT_TRUE(std::holds_alternative<PoolCrossesNetwork>(crossing));
+    EXPECT_EQ(std::get<PoolCrossesNetwork>(crossing).network, "10.1.0.0/24");
 }
 
 TEST(AddressPool, ChoosesTheDevicesThatNeedAnAddress) {
@@ -268,8 +311,7 @@ TEST(AddressPool, ChoosesTheDevicesThatNeedAnAddress) {
     const auto pool = std::get<AddressPool>(ParseAddressPool("10.77.0.12-10.77.0.30"));
     const auto chosen = [&](PoolChoice choice) {
         std::vector<std::string> macs;
-        const auto assigned =
-            AssignFromPool(found, DeviceFamily::UB, choice, pool, {kPc}, std::nullopt);
+        const auto assigned = AssignFromPool(found, DeviceFamily::UB, choice, pool, {kPc}, {});
         for (const auto& address : std::get<0>(assigned)) {
             macs.push_back(FormatMacUpper(found[address.device].mac()));
         }

@@ -156,6 +156,10 @@ TEST(SettingValues, TextsAreParsedAsTheirRowSays) {
          "'1' is not one of the allowed values"},
         {DeviceFamily::UB, "mode", "1", ValueForm::Reported, "1", ""},
         {DeviceFamily::Server, "dhcp", "on", ValueForm::Typed, "1", ""},
+        // A flag's number is read; whether it is 0 or 1 is CheckValue's.
+        {DeviceFamily::UB, "dhcp", "2", ValueForm::Typed, "2", ""},
+        {DeviceFamily::UB3, "apEnabled", "yes", ValueForm::Typed, "",
+         "'yes' is not 0 or 1 (on or off)"},
         {DeviceFamily::Server, "dhcp", "-1", ValueForm::Reported, "-1", ""},
         {DeviceFamily::UB3, "staAuth", "wep", ValueForm::Typed, "2", ""},
         {DeviceFamily::UB, "relayPort", " 080 ", ValueForm::Typed, "80", ""},
@@ -212,6 +216,11 @@ TEST(SettingValues, ValuesThatDoNotFitNameTheLimit) {
          "the mode 3 is not client, standalone or server"},
         {DeviceFamily::UBQuin, "group", Message::SetCommand, std::int64_t{101},
          "the group 101 is not a number from 0 to 100"},
+        {DeviceFamily::UB3, "apEnabled", Message::SetCommand, std::int64_t{1}, ""},
+        {DeviceFamily::UB3, "apEnabled", Message::SetCommand, std::int64_t{2},
+         "the AP mode 2 is not 0 or 1"},
+        {DeviceFamily::Server, "dhcp", Message::SetCommand, std::int64_t{-1},
+         "the dhcp -1 is not 0 or 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.problem);
