@@ -31,7 +31,8 @@ editor::WriteContext DeviceWrites::Context(const std::optional<DeviceSelection::
             m_services.messageBoxes,
             m_services.dialogRunner,
             m_hold,
-            slot ? slot->origin : std::nullopt};
+            slot ? slot->origin : std::nullopt,
+            m_adapters.PcNetworks()};
 }
 
 void DeviceWrites::Save() {

@@ -39,4 +39,39 @@ inline constexpr std::string_view kUnencodableTextMessage =
 inline constexpr std::string_view kRelayAddressTooLongMessage =
     NIMBRAX_TEXT("InputMessages", "중계서버(감시대상) 주소는 %1자 이내로 입력하세요.");
 
+// An address the address rules keep from the device, after every other check of the form. %1:
+// the field as the form names it ("IP Address"), %2: the address, %3: why, one of the reasons
+// below.
+inline constexpr std::string_view kUnusableAddressMessage =
+    NIMBRAX_TEXT("InputMessages", "%1 %2은(는) 장비에 쓸 수 없습니다: %3.");
+
+// The reasons; %1 names a network ("10.1.0.0/16"), or for a netmask its prefix ("/31") with the
+// shortest (%2) and longest (%3) a device takes.
+inline constexpr std::string_view kUnspecifiedAddressReason =
+    NIMBRAX_TEXT("InputMessages", "DHCP를 쓰지 않는 장비는 0.0.0.0을 주소로 쓸 수 없습니다");
+inline constexpr std::string_view kLimitedBroadcastReason =
+    NIMBRAX_TEXT("InputMessages", "브로드캐스트 주소입니다");
+inline constexpr std::string_view kLoopbackReason =
+    NIMBRAX_TEXT("InputMessages", "루프백 주소입니다");
+inline constexpr std::string_view kMulticastReason =
+    NIMBRAX_TEXT("InputMessages", "멀티캐스트 주소입니다");
+inline constexpr std::string_view kReservedReason =
+    NIMBRAX_TEXT("InputMessages", "예약된 주소(클래스 E)입니다");
+inline constexpr std::string_view kNetworkAddressReason =
+    NIMBRAX_TEXT("InputMessages", "네트워크 %1 자체의 주소입니다");
+inline constexpr std::string_view kNetworkBroadcastReason =
+    NIMBRAX_TEXT("InputMessages", "네트워크 %1의 브로드캐스트 주소입니다");
+inline constexpr std::string_view kPcAddressReason =
+    NIMBRAX_TEXT("InputMessages", "이 PC의 주소입니다");
+inline constexpr std::string_view kPcBroadcastReason =
+    NIMBRAX_TEXT("InputMessages", "이 PC의 네트워크 %1의 브로드캐스트 주소입니다");
+inline constexpr std::string_view kNotContiguousReason =
+    NIMBRAX_TEXT("InputMessages", "연속된 서브넷 마스크가 아닙니다");
+inline constexpr std::string_view kPrefixOutOfRangeReason =
+    NIMBRAX_TEXT("InputMessages", "%1 마스크입니다. 장비는 /%2부터 /%3까지 받습니다");
+inline constexpr std::string_view kOutsideNetworkReason =
+    NIMBRAX_TEXT("InputMessages", "장비의 네트워크 %1 밖에 있습니다");
+inline constexpr std::string_view kOwnAddressReason =
+    NIMBRAX_TEXT("InputMessages", "장비 자신의 주소입니다");
+
 } // namespace nimbrax::resources

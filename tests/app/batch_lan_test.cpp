@@ -156,6 +156,7 @@ private slots:
     void devicesWithAnotherPasswordAreListedAndLeftOut();
     void aCancelHalfwaySaysWhichWereSent();
     void twoDevicesGivenOneAddressBlockThePreview();
+    void addressingNoDeviceMayHaveIsRefusedNamingTheField();
 
 private:
     // Selects the devices with these indices, in the list's order.
@@ -393,6 +394,44 @@ void BatchLanTest::twoDevicesGivenOneAddressBlockThePreview() {
     // Nothing was sent, and the window finds again.
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->batchActions().running(), kDeadlineMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isControlEnabled(ids::kFindButton), kDeadlineMs);
+}
+
+// The batch asks the address rules as the single save does: a netmask with a hole marks every
+// device's row with the field, and a range over the edge of the batch's network is refused
+// before a preview.
+void BatchLanTest::addressingNoDeviceMayHaveIsRefusedNamingTheField() {
+    Select({0, 1});
+    batch::PreviewDialog* preview = Preview(
+        [](batch::BatchSettingsDialog& dialog) { dialog.setValue("netmask", "255.0.255.0"); });
+    QVERIFY(preview);
+    QVERIFY(!preview->sendButton().isEnabled());
+    QCOMPARE(preview->markedRows(), 2);
+    for (int row = 0; row < preview->table().rowCount(); ++row) {
+        QCOMPARE(preview->table().item(row, batch::PreviewDialog::Field)->text(),
+                 QStringLiteral("netmask"));
+        QCOMPARE(preview->table().item(row, batch::PreviewDialog::Problem)->text(),
+                 QStringLiteral("255.0.255.0 is not a contiguous netmask"));
+    }
+    preview->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->batchActions().running(), kDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isControlEnabled(ids::kFindButton), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceList(ids::kDeviceList)->rowCount(),
+                              int(kMatching + kOthers), kDeadlineMs);
+
+    Select({0, 1});
+    m_harness->dialogRunner.enqueue([](QDialog& dialog) {
+        auto& settings = dynamic_cast<batch::BatchSettingsDialog&>(dialog);
+        settings.setValue("netmask", "255.255.255.0");
+        settings.setAddressRange(QStringLiteral("10.102.0.250-10.102.1.5"));
+        dialog.accept();
+    });
+    m_window->batchActions().settingsButton().click();
+    QCOMPARE(
+        m_harness->messageBoxes.texts().value(0),
+        QStringLiteral("설정할 수 없습니다:\nip: the range 10.102.0.250-10.102.1.5 crosses the "
+                       "edge of the network 10.102.0.0/24"));
+    QVERIFY(Shown<batch::PreviewDialog>() == nullptr);
+    QVERIFY(!m_window->batchActions().running());
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(BatchLanTest)

@@ -234,6 +234,8 @@ private slots:
     void ub334DeviceTakesItsWifiSettings_data();
     void ub334DeviceTakesItsWifiSettings();
     void textsNobodyEditedGoBackAsReported();
+    void addressingNoDeviceMayHaveIsRefusedNamingTheField_data();
+    void addressingNoDeviceMayHaveIsRefusedNamingTheField();
     void aSecondHostAnsweringForAMacIsShownAndGetsNothing();
     void aReplyDuringTheSavesPauseKeepsTheSavedDevice();
     void anAdapterPluggedInAgainShowsItsNewMac();
@@ -1015,6 +1017,80 @@ void WindowLanTest::ub334DeviceTakesItsWifiSettings() {
     QVERIFY(window->button(ids::kStaEnabled)->isChecked());
     QCOMPARE(window->comboBox(ids::kStaAuth)->currentText(), QStringLiteral("WPA"));
     QCOMPARE(window->comboBox(ids::kGroup)->currentIndex(), quin ? 42 : 0);
+}
+
+void WindowLanTest::addressingNoDeviceMayHaveIsRefusedNamingTheField_data() {
+    QTest::addColumn<DeviceFamily>("family");
+    QTest::addColumn<QList<int>>("controls"); // address controls, each given one of `addresses`
+    QTest::addColumn<QStringList>("addresses");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    // The simulated devices are 10.10x.0.y/8 behind 10.10x.0.1; the PC is 10.77.0.1/24.
+    QTest::newRow("server: no address without DHCP")
+        << DeviceFamily::Server << QList<int>{ids::kIpAddress} << QStringList{"0.0.0.0"}
+        << QString()
+        << QStringLiteral("IP Address 0.0.0.0은(는) 장비에 쓸 수 없습니다: DHCP를 "
+                          "쓰지 않는 장비는 0.0.0.0을 주소로 쓸 수 없습니다.");
+    QTest::newRow("ub: this PC's LAN's broadcast")
+        << DeviceFamily::UB << QList<int>{ids::kIpAddress} << QStringList{"10.77.0.255"}
+        << QString()
+        << QStringLiteral("IP Address 10.77.0.255은(는) 장비에 쓸 수 없습니다: 이 PC의 네트워크 "
+                          "10.77.0.0/24의 브로드캐스트 주소입니다.");
+    QTest::newRow("ub: a netmask with a hole")
+        << DeviceFamily::UB << QList<int>{ids::kSubnetMask} << QStringList{"255.0.255.0"}
+        << QString()
+        << QStringLiteral("Subnet Mask 255.0.255.0은(는) 장비에 쓸 수 없습니다: 연속된 서브넷 "
+                          "마스크가 아닙니다.");
+    QTest::newRow("ub: the network's own address")
+        << DeviceFamily::UB << QList<int>{ids::kIpAddress, ids::kSubnetMask}
+        << QStringList{"10.102.0.0", "255.255.255.0"} << QString()
+        << QStringLiteral("IP Address 10.102.0.0은(는) 장비에 쓸 수 없습니다: 네트워크 "
+                          "10.102.0.0/24 자체의 주소입니다.");
+    QTest::newRow("quin: the Wi-Fi gateway left behind")
+        << DeviceFamily::UBQuin << QList<int>{ids::kWifiIp} << QStringList{"192.168.7.20"}
+        << QString()
+        << QStringLiteral("Wi-Fi Gateway 192.168.4.254은(는) 장비에 쓸 수 없습니다: 장비의 "
+                          "네트워크 192.168.7.0/24 밖에 있습니다.");
+    // After every check the window made before: an empty name is said first.
+    QTest::newRow("ub: the name first")
+        << DeviceFamily::UB << QList<int>{ids::kIpAddress} << QStringList{"224.0.0.1"}
+        << QStringLiteral("") << QStringLiteral("Name을 입력하세요.");
+}
+
+// The address rules come after the form's own checks, with a message naming the field; nothing
+// leaves and the window is not held.
+void WindowLanTest::addressingNoDeviceMayHaveIsRefusedNamingTheField() {
+    QFETCH(DeviceFamily, family);
+    QFETCH(QList<int>, controls);
+    QFETCH(QStringList, addresses);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", Key(family), "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    window->button(editor::ControlsOf(family).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    QVERIFY(SelectDevice(*window, family, devsim::DefaultMac(family, 1)));
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        window->ipAddress(controls[i])->setAddress(Ipv4(addresses[i].toStdString()));
+    }
+    if (!name.isNull()) {
+        window->setControlText(ids::kName, name);
+    }
+    if (family != DeviceFamily::Server) {
+        harness.AnswerPasswordPrompt({QStringLiteral("pw-1")});
+    }
+    window->button(ids::kSaveButton)->click();
+    QCOMPARE(harness.messageBoxes.texts(), QStringList{message});
+    QVERIFY(!IsHeldForRefind(*window));
+    // The simulator logs what it hears in order: a command would come before the next find.
+    const std::size_t finds = Finds(*devices, family);
+    window->button(ids::kFindButton)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Finds(*devices, family) > finds, kDeadlineMs);
+    QCOMPARE(CommandsHeard(*devices, family), std::vector<std::string>{});
 }
 
 // A name that is not UTF-8 shows U+FFFD; saving only a new port must not write U+FFFD back,

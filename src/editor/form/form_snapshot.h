@@ -10,6 +10,8 @@ class TemplateDialog;
 
 namespace nimbrax::editor {
 
+struct FormSettings;
+
 // What the server family's save compares: the wired addresses as the controls' packed values
 // (IP, subnet mask, gateway), the DHCP box and the MAC text. The name is not part of it.
 struct FormSnapshot {
@@ -21,5 +23,7 @@ struct FormSnapshot {
 };
 
 FormSnapshot ReadFormSnapshot(const ui::TemplateDialog& window);
+// The same of the form as a save read it.
+FormSnapshot SnapshotOf(const FormSettings& form);
 
 } // namespace nimbrax::editor

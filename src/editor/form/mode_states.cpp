@@ -58,15 +58,6 @@ void OnModeChosen(ui::TemplateDialog& window, UbMode mode) {
     }
 }
 
-UbMode CheckedMode(const ui::TemplateDialog& window) {
-    for (std::size_t mode = 0; mode < ids::kModeRadios.size(); ++mode) {
-        if (window.button(ids::kModeRadios[mode])->isChecked()) {
-            return static_cast<UbMode>(mode);
-        }
-    }
-    return UbMode::Client;
-}
-
 void ShowReportedMode(ui::TemplateDialog& window, DeviceFamily family, protocol::Byte mode) {
     const auto layout = ModeLayoutOf(static_cast<UbMode>(mode));
     if (!layout) {

@@ -29,9 +29,6 @@ bool IsPortEnabled(protocol::DeviceFamily family, protocol::UbMode mode);
 // radio is on.
 void OnModeChosen(ui::TemplateDialog& window, protocol::UbMode mode);
 
-// The mode the radios choose: the first one on, client mode when none is.
-protocol::UbMode CheckedMode(const ui::TemplateDialog& window);
-
 // A device's reported mode byte, as the form fills show it: the label, the one radio on, the
 // relay address and port enabled or not, and for UB Quin the group shown or hidden. A byte
 // beyond the known modes leaves all of these as they were.

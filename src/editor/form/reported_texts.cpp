@@ -24,16 +24,16 @@ const ReportedTexts::Filled* ReportedTexts::Find(int boxId) const {
     return found == m_boxes.end() ? nullptr : &*found;
 }
 
-bool ReportedTexts::IsUnchanged(const ui::TemplateDialog& window, int boxId) const {
+bool ReportedTexts::IsUnchanged(int boxId, const QString& shown) const {
     const Filled* box = Find(boxId);
-    return box != nullptr && window.controlText(boxId) == box->shown;
+    return box != nullptr && shown == box->shown;
 }
 
-protocol::FieldText ReportedTexts::TextOf(const ui::TemplateDialog& window, int boxId) const {
-    if (IsUnchanged(window, boxId)) {
+protocol::FieldText ReportedTexts::TextOf(int boxId, const QString& shown) const {
+    if (IsUnchanged(boxId, shown)) {
         return Find(boxId)->reported;
     }
-    return window.controlText(boxId).toStdString();
+    return shown.toStdString();
 }
 
 } // namespace nimbrax::editor

@@ -23,11 +23,11 @@ public:
               protocol::ByteView field);
     void Clear();
 
-    // Whether the box still shows what the fill put there.
-    bool IsUnchanged(const ui::TemplateDialog& window, int boxId) const;
-    // What a save sends for the box: the reported bytes while it is unchanged, else the text as
-    // it stands.
-    protocol::FieldText TextOf(const ui::TemplateDialog& window, int boxId) const;
+    // Whether the box, showing `shown`, still shows what the fill put there.
+    bool IsUnchanged(int boxId, const QString& shown) const;
+    // What a save sends for the box showing `shown`: the reported bytes while it is unchanged,
+    // else the text as it stands.
+    protocol::FieldText TextOf(int boxId, const QString& shown) const;
 
 private:
     struct Filled {

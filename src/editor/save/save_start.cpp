@@ -7,8 +7,6 @@
 #include "platform/network_interfaces.h"
 #include "protocol/display_format.h"
 #include "resources/input_messages.h"
-#include "resources/string_ids.h"
-#include "ui/device_list_view.h"
 #include "ui/message_boxes.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
@@ -24,14 +22,6 @@ void ForgetAdapterNeighbours(std::string_view adapterIp) {
     if (const auto interfaceIndex = platform::InterfaceIndexOf(*address)) {
         platform::FlushNeighbourCache(*interfaceIndex);
     }
-}
-
-std::optional<FormSnapshot> StartSave(const WriteContext& context, int selectedIndex) {
-    if (selectedIndex < 0) {
-        context.messageBoxes.showString(&context.window, resources::string_ids::kNothingSelected);
-        return std::nullopt;
-    }
-    return ReadFormSnapshot(context.window);
 }
 
 bool RefuseSeveralHosts(const WriteContext& context, protocol::DeviceFamily family,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "editor/form/form_snapshot.h"
 #include "protocol/device_family.h"
 
 #include <chrono>
@@ -17,11 +16,6 @@ inline constexpr std::chrono::milliseconds kNeighbourCacheSettle{30};
 // The first step every save takes, on every click: the adapter's neighbour (ARP) entries are
 // forgotten, so that a device which takes a new address is looked up again.
 void ForgetAdapterNeighbours(std::string_view adapterIp);
-
-// The rest of the start every family's save shares, after kNeighbourCacheSettle: a device must
-// be selected (else message 112). `selectedIndex` is the table slot of the device selected when
-// the save was asked for, -1 for none. Returns the form's addresses, DHCP box and MAC text.
-std::optional<FormSnapshot> StartSave(const WriteContext& context, int selectedIndex);
 
 // More than one host answers for the device in the table's slot, so which one a command would
 // reach is unknown: says so and returns true. Nothing is sent then, as by the command line.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "discovery/device_table.h"
+#include "protocol/address_rules.h"
 
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace nimbrax::discovery {
 class DiscoveryEngine;
@@ -20,7 +22,7 @@ namespace nimbrax::editor {
 // What a save or a password change needs of the main window: its controls, its sockets, its
 // prompts and messages, the hold that makes it look again once a command went out, and where
 // the selected device's reply came in (taken when the save starts: a find may empty the table
-// meanwhile).
+// meanwhile), and this PC's networks, whose addresses and broadcasts no device may take.
 struct WriteContext {
     ui::TemplateDialog& window;
     discovery::DiscoveryEngine& engine;
@@ -28,6 +30,7 @@ struct WriteContext {
     ui::DialogRunner& dialogRunner;
     std::function<void(std::chrono::milliseconds delay)> armRefindTimer;
     std::optional<discovery::ReplyOrigin> deviceOrigin;
+    std::vector<protocol::LocalNetwork> pcNetworks{};
 };
 
 } // namespace nimbrax::editor

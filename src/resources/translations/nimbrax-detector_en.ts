@@ -520,6 +520,86 @@
         <source>여러 호스트가 MAC 주소 %1(으)로 서로 다른 응답을 보냈습니다 (같은 MAC의 다른 장비이거나 응답을 위조하는 호스트입니다). 어느 쪽이 진짜 장비인지 알 수 없어 아무것도 보내지 않았습니다.</source>
         <translation>Several hosts sent different replies for the MAC address %1 (another device with the same MAC, or a host forging replies). Which of them is the real device cannot be told, so nothing was sent.</translation>
     </message>
+    <message>
+        <source>IP Address</source>
+        <translation>IP Address</translation>
+    </message>
+    <message>
+        <source>Subnet Mask</source>
+        <translation>Subnet Mask</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP Address</source>
+        <translation>Wi-Fi IP Address</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Subnet Mask</source>
+        <translation>Wi-Fi Subnet Mask</translation>
+    </message>
+    <message>
+        <source>Wi-Fi Gateway</source>
+        <translation>Wi-Fi Gateway</translation>
+    </message>
+    <message>
+        <source>%1 %2은(는) 장비에 쓸 수 없습니다: %3.</source>
+        <translation>%1 %2 cannot be given to the device: %3.</translation>
+    </message>
+    <message>
+        <source>DHCP를 쓰지 않는 장비는 0.0.0.0을 주소로 쓸 수 없습니다</source>
+        <translation>a device without DHCP cannot have 0.0.0.0 as its address</translation>
+    </message>
+    <message>
+        <source>브로드캐스트 주소입니다</source>
+        <translation>it is the broadcast address</translation>
+    </message>
+    <message>
+        <source>루프백 주소입니다</source>
+        <translation>it is a loopback address</translation>
+    </message>
+    <message>
+        <source>멀티캐스트 주소입니다</source>
+        <translation>it is a multicast address</translation>
+    </message>
+    <message>
+        <source>예약된 주소(클래스 E)입니다</source>
+        <translation>it is a reserved address (class E)</translation>
+    </message>
+    <message>
+        <source>네트워크 %1 자체의 주소입니다</source>
+        <translation>it is the address of the network %1 itself</translation>
+    </message>
+    <message>
+        <source>네트워크 %1의 브로드캐스트 주소입니다</source>
+        <translation>it is the broadcast address of the network %1</translation>
+    </message>
+    <message>
+        <source>이 PC의 주소입니다</source>
+        <translation>it is an address of this PC</translation>
+    </message>
+    <message>
+        <source>이 PC의 네트워크 %1의 브로드캐스트 주소입니다</source>
+        <translation>it is the broadcast address of this PC&apos;s network %1</translation>
+    </message>
+    <message>
+        <source>연속된 서브넷 마스크가 아닙니다</source>
+        <translation>it is not a contiguous subnet mask</translation>
+    </message>
+    <message>
+        <source>%1 마스크입니다. 장비는 /%2부터 /%3까지 받습니다</source>
+        <translation>it is a %1 mask; a device takes /%2 to /%3</translation>
+    </message>
+    <message>
+        <source>장비의 네트워크 %1 밖에 있습니다</source>
+        <translation>it is outside the device&apos;s network %1</translation>
+    </message>
+    <message>
+        <source>장비 자신의 주소입니다</source>
+        <translation>it is the device&apos;s own address</translation>
+    </message>
 </context>
 <context>
     <name>IpAddressEdit</name>
