@@ -8,7 +8,12 @@
 #   - a control id (src/resources/control_ids.h) or a string id (src/resources/string_ids.h)
 #     written as a number where a window, a dialog or a test names a control or a text;
 #   - a file name under src/ used twice (CMakeLists.txt aside): an include or a search names
-#     one file, and each program's entry is named for its program.
+#     one file, and each program's entry is named for its program;
+#   - an address rule outside the model (src/protocol/address_rules.h): what address a device
+#     may take (a netmask's host part or network part worked out, a prefix counted, a class of
+#     addresses told by its first byte or its block) is asked of the model by every front end
+#     (the window, the command line, plans, pools, the simulator, the reports); the system's
+#     own sockets (src/platform/) only say where the PC sends.
 # Prints each offending line. Run by .ci/run; `scripts/check-named-once.sh FILE...` checks only
 # the files given.
 set -euo pipefail
@@ -66,10 +71,14 @@ limit_files=$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp' 'bench/*.h' |
               grep -vxF -e "$table" -e src/resources/string_table.cpp)
 id_files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' |
            grep -vxF -e src/resources/control_ids.h -e src/resources/string_ids.h)
+# Address rules: the program and the benchmarks, but the model and the socket layer.
+rule_files=$(git ls-files 'src/*.cpp' 'src/*.h' 'bench/*.cpp' 'bench/*.h' |
+             grep -v -e '^src/protocol/' -e '^src/platform/')
 # Files given (by absolute path or from the repository's top): only those, for every check.
 if [[ $# -gt 0 ]]; then
     limit_files="$*"
     id_files="$*"
+    rule_files="$*"
 fi
 
 # Prints every offending line of the files given; exits 1 when there was one.
@@ -144,6 +153,30 @@ read -r -d '' whole_files <<'PERL' || true
     END { exit($found ? 1 : 0) }
 PERL
 
+# Prints every line that works out which addresses a device may take instead of asking the model.
+read -r -d '' address_rules <<'PERL' || true
+    sub bad { print "$ARGV:$.: address rule ($_[0]): $_"; $found = 1; }
+    my $code = $_;
+    $code =~ s/"(?:[^"\\]|\\.)*"/""/g; # an address in a text is no rule
+    $code =~ s{//.*}{};                  # nor one in a comment
+    # A netmask by its name, a member or an element of something (not a flag's "...Mask").
+    my $mask = qr/(?:[\w\]]+(?:->|\.|\[\w*\]))*(?:\w*net_?mask\w*|\w*subnet\w*|mask)\b(?:\[\w*\])?/i;
+    bad("a netmask's host part") if $code =~ /~\s*\(?\s*\*?$mask/;
+    # A binary and, spaced as formatted code spaces it (a reference or address-of is not).
+    bad("an address masked") if $code =~ /[\w)\]]\s+&\s+\(?\*?$mask/
+        || $code =~ /$mask\s+&\s+[\w(*]/;
+    bad("a prefix counted") if $code =~ /\b(popcount|countl_one|countl_zero|countr_zero)\b/
+        && $code =~ /mask|prefix/i;
+    bad("a netmask made from a prefix") if $code =~ /<<\s*\(?\s*32\s*-/;
+    bad("a class of addresses")
+        if $code =~ /\b(IN_(MULTICAST|LOOPBACK|CLASS[A-E]|EXPERIMENTAL|BADCLASS|LINKLOCAL)|INADDR_(BROADCAST|LOOPBACK|NONE|ALLHOSTS_GROUP))\b/
+        || $code =~ /\[\s*0\s*\]\s*(==|!=|>=|<=|<|>)\s*(127|224|239|240|255)\b/
+        || $code =~ />>\s*(24|28)\s*\)?\s*(==|!=|>=|<=|<|>)\s*(127|14|15|224|239|240|255)\b/
+        || $code =~ /\b0x(7[fF]|[eE]0|[fF]0)0{6}\b|\b0x[fF]{8}\b/;
+    close ARGV if eof; # line numbers per file
+    END { exit($found ? 1 : 0) }
+PERL
+
 status=0
 # Tracked files and files not yet added alike, so a copy fails before it is committed.
 twice=$(git ls-files --cached --others --exclude-standard src | grep -v '/CMakeLists\.txt$' |
@@ -156,9 +189,11 @@ fi
 check=limits perl -ne "$program" $limit_files || status=1
 perl -0777 -ne "$whole_files" $limit_files || status=1
 check=ids perl -ne "$program" $id_files || status=1
+perl -ne "$address_rules" $rule_files || status=1
 if [[ $status -ne 0 ]]; then
     echo "check-named-once: name these from their table (field_table.h, control_ids.h," \
-         "string_ids.h) instead of writing the number, and give each file under src/ a name" \
-         "of its own" >&2
+         "string_ids.h) instead of writing the number, give each file under src/ a name" \
+         "of its own, and ask the address rules (protocol/address_rules.h) what an address" \
+         "may be" >&2
 fi
 exit $status

@@ -2,6 +2,7 @@
 
 #include "diagnosis/shell_words.h"
 #include "diagnosis/system_files.h"
+#include "protocol/address_rules.h"
 #include "protocol/display_format.h"
 
 #include <algorithm>
@@ -26,14 +27,6 @@ std::string Joined(const std::vector<std::string>& words) {
         text += (text.empty() ? "" : ", ") + word;
     }
     return text.empty() ? "none" : text;
-}
-
-platform::Ipv4 SubnetBroadcast(const AdapterState& adapter) {
-    platform::Ipv4 broadcast{};
-    for (std::size_t i = 0; i < broadcast.size(); ++i) {
-        broadcast[i] = static_cast<std::uint8_t>(adapter.address[i] | ~adapter.netmask[i]);
-    }
-    return broadcast;
 }
 
 std::string RpKey(const std::string& name) {
@@ -132,7 +125,8 @@ std::vector<Finding> CheckInterface(const AdapterState& adapter,
         noBroadcast.evidence.push_back("interface flags: not BROADCAST");
         findings.push_back(std::move(noBroadcast));
     } else if (adapter.HasIpv4()) {
-        const std::string broadcast = protocol::FormatIpv4(SubnetBroadcast(adapter));
+        const std::string broadcast =
+            protocol::FormatIpv4(protocol::BroadcastOf(adapter.address, adapter.netmask));
         findings.push_back(Make(Check::Broadcast, Severity::Ok, name,
                                 name + " broadcasts to 255.255.255.255 and " + broadcast,
                                 name + " 어댑터는 브로드캐스트를 보낼 수 있습니다"));

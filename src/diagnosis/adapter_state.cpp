@@ -1,8 +1,8 @@
 #include "diagnosis/adapter_state.h"
 
+#include "protocol/address_rules.h"
 #include "protocol/display_format.h"
 
-#include <bit>
 #include <net/if.h>
 
 namespace nimbrax::diagnosis {
@@ -57,11 +57,9 @@ std::vector<AdapterState> NetworkAdapters(const std::vector<platform::Adapter>& 
 }
 
 std::string AddressWithPrefix(const AdapterState& adapter) {
-    unsigned prefix = 0;
-    for (std::uint8_t byte : adapter.netmask) {
-        prefix += static_cast<unsigned>(std::popcount(byte));
-    }
-    return protocol::FormatIpv4(adapter.address) + "/" + std::to_string(prefix);
+    // The system's netmasks are contiguous.
+    return protocol::FormatIpv4(adapter.address) + "/" +
+           std::to_string(protocol::PrefixLength(adapter.netmask).value_or(0));
 }
 
 } // namespace nimbrax::diagnosis

@@ -1,5 +1,6 @@
 #include "ui/device_list_model.h"
 
+#include "protocol/address_rules.h"
 #include "report/address_clash.h"
 #include "ui/list_values.h"
 #include "ui/plain_text.h"
@@ -8,7 +9,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <algorithm>
-#include <bit>
 #include <iterator>
 #include <limits>
 
@@ -44,13 +44,8 @@ QString MacDigits(const QString& text) {
     return digits;
 }
 
-int PrefixLength(std::uint32_t netmask) {
-    return std::popcount(netmask);
-}
-
 protocol::Ipv4Address Octets(std::uint32_t address) {
-    return {static_cast<protocol::Byte>(address >> 24), static_cast<protocol::Byte>(address >> 16),
-            static_cast<protocol::Byte>(address >> 8), static_cast<protocol::Byte>(address)};
+    return protocol::AddressFromNumber(address);
 }
 
 } // namespace
@@ -183,7 +178,7 @@ std::uint8_t DeviceListModel::OwnMarks(const Row& row) const {
     const auto adapter = AdapterOf(row);
     const LocalAddress* local = adapter ? LocalAddressOf(*adapter) : nullptr;
     if (local != nullptr && local->netmask != 0 &&
-        ((*row.ip ^ local->address) & local->netmask) != 0) {
+        !protocol::SameNetwork(*row.ip, local->address, local->netmask)) {
         marks |= kOutsideNetwork;
     }
     return marks;
@@ -274,8 +269,8 @@ QString DeviceListModel::markText(int row) const {
     }
     if (rowMarks & kOutsideNetwork) {
         const LocalAddress& local = *LocalAddressOf(*AdapterOf(shown));
-        const QString network = QStringLiteral("%1/%2").arg(
-            Ipv4Text(local.address & local.netmask), QString::number(PrefixLength(local.netmask)));
+        const QString network = QString::fromStdString(
+            protocol::NetworkText(Octets(local.address), Octets(local.netmask)));
         lines << QCoreApplication::translate(
                      "DeviceList", "네트워크 밖: %1 — 어댑터 %2의 네트워크 %3 밖의 주소입니다. 그 "
                                    "네트워크의 주소를 받기 전까지 이 장비에는 이 프로그램으로만 "
