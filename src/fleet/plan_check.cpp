@@ -21,10 +21,11 @@ std::string MacText(const MacAddress& mac) {
     return FormatMacUpper(mac);
 }
 
-PlanProblem ProblemOf(const PlannedDevice& device, std::string field, std::string why,
+PlanProblem ProblemOf(const PlannedDevice& device, std::string field, Cause cause,
                       ProblemKind kind) {
-    return {device.entry,     MacText(device.mac), std::string(Traits(device.family).key),
-            std::move(field), std::move(why),      kind};
+    return {device.entry,           MacText(device.mac),  std::string(Traits(device.family).key),
+            std::move(field),       std::move(cause.why), kind,
+            std::move(cause.reason)};
 }
 
 std::string Shown(const Json& value) {
@@ -52,6 +53,11 @@ void FindChanges(DevicePlan& plan, const FoundDevice& device) {
     const DeviceSettings asked = AskedOver(reported, planned.wanted);
     for (const protocol::FieldChange& change : Difference(reported, asked)) {
         const std::string key(change.row->key);
+        // No command carries it: asked, it would only come back as not taken.
+        if (RoleOf(device.family, key) != KeyRole::Setting) {
+            plan.notes.push_back(key + " left as the device reports it: no command can change it");
+            continue;
+        }
         plan.changes[key] = planned.wanted.at(key);
     }
     // Addresses the device would not use while it takes them by DHCP.
@@ -117,8 +123,10 @@ void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevic
         const std::string address = *finals[*plan.found];
         const auto ip = *ParseIpv4(address);
         if (std::ranges::find(local, ip) != local.end()) {
-            problems.push_back(ProblemOf(plan.planned, "ip", address + " is an address of this PC",
-                                         ProblemKind::DoesNotFit));
+            problems.push_back(ProblemOf(
+                plan.planned, "ip",
+                {address + " is an address of this PC", {ProblemCode::AddressOfThisPc, {address}}},
+                ProblemKind::DoesNotFit));
         }
         const FoundDevice& self = found[*plan.found];
         for (std::size_t j = 0; j < found.size(); ++j) {
@@ -128,14 +136,19 @@ void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevic
                 continue;
             }
             const auto planned = planOf.find(j);
-            const bool given = planned != planOf.end() && planned->second->changes.contains("ip");
-            problems.push_back(ProblemOf(
-                plan.planned, "ip",
-                address + (given ? " is also given to " + Described(other)
-                                 : " is used by " + Described(other) +
-                                       (planned != planOf.end() ? ", which the plan leaves there"
-                                                                : ", which is not in the plan")),
-                ProblemKind::DoesNotFit));
+            const bool inPlan = planned != planOf.end();
+            const bool given = inPlan && planned->second->changes.contains("ip");
+            const ProblemCode code = given    ? ProblemCode::AddressAlsoGiven
+                                     : inPlan ? ProblemCode::AddressKept
+                                              : ProblemCode::AddressOfOther;
+            problems.push_back(
+                ProblemOf(plan.planned, "ip",
+                          {address + (given ? " is also given to " + Described(other)
+                                            : " is used by " + Described(other) +
+                                                  (inPlan ? ", which the plan leaves there"
+                                                          : ", which is not in the plan")),
+                           {code, {address, Described(other)}}},
+                          ProblemKind::DoesNotFit));
         }
     }
 }
@@ -164,20 +177,26 @@ ReadPlannedDevices(const std::vector<PlanEntry>& entries) {
                     device.readOnly[key] = value;
                 }
             } else if (role == KeyRole::Unknown) {
-                problems.push_back(ProblemOf(device, key, family + " devices have no such field",
-                                             ProblemKind::BadPlan));
+                problems.push_back(ProblemOf(
+                    device, key,
+                    {family + " devices have no such field", {ProblemCode::NoSuchField, {family}}},
+                    ProblemKind::BadPlan));
             } else if (role == KeyRole::Secret) {
                 problems.push_back(ProblemOf(
                     device, key,
                     key == "password"
-                        ? "a plan holds no passwords: give the device password with "
-                          "--password-file or --secrets"
-                        : "a plan holds no passwords: a Wi-Fi password is not set from a plan",
+                        ? Cause{"a plan holds no passwords: give the device password with "
+                                "--password-file or --secrets",
+                                {ProblemCode::PasswordInPlan, {}}}
+                        : Cause{"a plan holds no passwords: a Wi-Fi password is not set from a "
+                                "plan",
+                                {ProblemCode::WifiPasswordInPlan, {}}},
                     ProblemKind::BadPlan));
             } else {
                 auto read = ReadSettingValue(entry.family, key, value, entry.fromCsv);
                 if (const auto* error = std::get_if<ValueError>(&read)) {
-                    problems.push_back(ProblemOf(device, key, error->why, ProblemKind::BadPlan));
+                    problems.push_back(
+                        ProblemOf(device, key, {error->why, error->reason}, ProblemKind::BadPlan));
                 } else {
                     device.wanted[key] = std::get<Json>(std::move(read));
                 }
@@ -209,14 +228,17 @@ std::vector<PlanProblem> CheckPasswords(const CheckedPlan& checked,
             given = secret == passwords.byMac->end() ? std::nullopt : std::optional(secret->second);
         }
         if (!given) {
-            problems.push_back(ProblemOf(plan.planned, "password",
-                                         passwords.byMac != nullptr
-                                             ? "no password for it in the secrets file"
-                                             : "no device password was given",
-                                         ProblemKind::WrongPassword));
+            problems.push_back(ProblemOf(
+                plan.planned, "password",
+                passwords.byMac != nullptr
+                    ? Cause{"no password for it in the secrets file",
+                            {ProblemCode::NoSecretForIt, {}}}
+                    : Cause{"no device password was given", {ProblemCode::NoDevicePassword, {}}},
+                ProblemKind::WrongPassword));
         } else if (*given != ReportedPassword(plan.planned.family, found[*plan.found].record)) {
             problems.push_back(ProblemOf(plan.planned, "password",
-                                         "the password given does not match the device's",
+                                         {"the password given does not match the device's",
+                                          {ProblemCode::WrongPassword, {}}},
                                          ProblemKind::WrongPassword));
         }
     }
@@ -235,8 +257,9 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         plan.planned = std::move(device);
         const auto matches = byDevice.find({plan.planned.family, plan.planned.mac});
         if (matches == byDevice.end()) {
-            checked.problems.push_back(
-                ProblemOf(plan.planned, "", "did not answer the find", ProblemKind::DoesNotFit));
+            checked.problems.push_back(ProblemOf(
+                plan.planned, "", {"did not answer the find", {ProblemCode::DidNotAnswer, {}}},
+                ProblemKind::DoesNotFit));
             checked.devices.push_back(std::move(plan));
             continue;
         }
@@ -252,11 +275,12 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         FindChanges(plan, first);
         Describe(plan);
         if (several) {
-            checked.problems.push_back(ProblemOf(
-                plan.planned, "",
-                "more than one host answers for it with different settings (a second device "
-                "with that MAC, or a host forging its replies)",
-                ProblemKind::DoesNotFit));
+            checked.problems.push_back(
+                ProblemOf(plan.planned, "",
+                          {"more than one host answers for it with different settings (a second "
+                           "device with that MAC, or a host forging its replies)",
+                           {ProblemCode::SeveralHosts, {}}},
+                          ProblemKind::DoesNotFit));
         }
         bool fits = true;
         for (const auto& [key, value] : plan.changes.items()) {
@@ -269,7 +293,7 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         if (plan.changing() && fits) {
             auto command = BuildSetCommand(plan.planned.family, first.record, plan.changes,
                                            plan.planned.secrets);
-            if (const auto* refusal = std::get_if<std::string>(&command)) {
+            if (const auto* refusal = std::get_if<Cause>(&command)) {
                 checked.problems.push_back(
                     ProblemOf(plan.planned, "", *refusal, ProblemKind::DoesNotFit));
             } else {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 // A field's values as people write them, and the limits its row sets: what the command line,
 // plans and the window check before anything is sent.
@@ -27,6 +28,24 @@ std::pair<std::int64_t, std::int64_t> ValueRange(const FieldRow& row);
 // Whether the field is a flag: on (1) or off (any other value).
 bool IsFlag(const FieldRow& row);
 
+// What is wrong with a value, for a front end that words it in a language of its own; the
+// values it names are the problem's `values`, in the order listed here.
+enum class ValueIssue {
+    Unnamed,           // nothing: only the message says it
+    NotOneOfNames,     // the text
+    NotANumber,        // the text
+    NotANumberFrom,    // the text, the lowest and the highest number
+    NumberNotFrom,     // the number, the lowest and the highest
+    NumberNotNamed,    // the number, the names ("client, standalone or server")
+    Empty,             // nothing
+    NotRelayAddress,   // the text
+    NotAMac,           // the text
+    NotAnAddress,      // the text
+    TooManyCharacters, // the characters, the most the device takes
+    NotInCodePage,     // nothing
+    TooManyBytes,      // the bytes, the most the field holds
+};
+
 struct ValueProblem {
     enum class Kind {
         Syntax,     // not a value of the field's sort at all
@@ -37,6 +56,8 @@ struct ValueProblem {
     // The message without the field it begins by naming ("has 30 characters; the device
     // takes at most" its limit), for callers that name the field themselves; else the message.
     std::string detail;
+    ValueIssue issue = ValueIssue::Unnamed;
+    std::vector<std::string> values;
 };
 
 // How a value is written: as typed on a command line ("standalone", "on"), or as the reports
