@@ -164,6 +164,11 @@ void BatchDialogsTest::everyLineHasRoomForWhatIsTypedAtEverySize() {
         };
         QVERIFY2(fits(*pattern, pattern->text()), qPrintable(QString::number(pattern->width())));
         QVERIFY(fits(*range, QStringLiteral("10.101.100.100-10.101.100.200")));
+        // Nothing is cut at the right: the lines scroll down only.
+        const QWidget* lines = dialog->tick("ip")->parentWidget();
+        QVERIFY2(lines->width() >= lines->minimumSizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(lines->width()).arg(
+                     lines->minimumSizeHint().width())));
         const QStringList overlaps = app::testing::OverlappingControls(*dialog);
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     }

@@ -121,6 +121,7 @@ bool TakeScreenshots(const QString& directory, const QString& suffix) {
             kDeadlineMs)) {
         return Fail("the UB find listed too few devices");
     }
+    harness.clock.Advance(std::chrono::milliseconds(2000)); // the find has listened
     window->deviceList(ids::kDeviceList)->selectAll();
     if (!Shoot(*window, directory + QStringLiteral("/batch-selection%1.png").arg(suffix))) {
         return false;
