@@ -153,7 +153,7 @@ void BatchDialogsTest::everyLineHasRoomForWhatIsTypedAtEverySize() {
     const auto dialog = SettingsDialog(DeviceFamily::UB3);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    for (const QSize size : {dialog->size(), QSize(1400, 1000)}) {
+    for (const QSize size : {dialog->minimumSizeHint(), dialog->size(), QSize(1400, 1000)}) {
         dialog->resize(size);
         QTRY_COMPARE(dialog->size(), size);
         const auto* pattern = qobject_cast<QLineEdit*>(dialog->editor("name"));
@@ -164,11 +164,12 @@ void BatchDialogsTest::everyLineHasRoomForWhatIsTypedAtEverySize() {
         };
         QVERIFY2(fits(*pattern, pattern->text()), qPrintable(QString::number(pattern->width())));
         QVERIFY(fits(*range, QStringLiteral("10.101.100.100-10.101.100.200")));
-        // Nothing is cut at the right: the lines scroll down only.
+        // Nothing is cut at the right: what shows of the lines holds them whole.
         const QWidget* lines = dialog->tick("ip")->parentWidget();
-        QVERIFY2(lines->width() >= lines->minimumSizeHint().width(),
-                 qPrintable(QStringLiteral("%1 < %2").arg(lines->width()).arg(
-                     lines->minimumSizeHint().width())));
+        const int shown = lines->parentWidget()->width(); // the scroll area's viewport
+        QVERIFY2(
+            shown >= lines->minimumSizeHint().width(),
+            qPrintable(QStringLiteral("%1 < %2").arg(shown).arg(lines->minimumSizeHint().width())));
         const QStringList overlaps = app::testing::OverlappingControls(*dialog);
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
     }

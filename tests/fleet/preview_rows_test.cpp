@@ -130,7 +130,9 @@ TEST(Results, EachDeviceHasItsResultChangesAndReasonsAndTheResultsAreCounted) {
     EXPECT_EQ(results.rows[0].changes.front().before, "5000");
     EXPECT_TRUE(results.rows[0].reasons.empty());
     EXPECT_EQ(results.rows[1].changes.front().before, std::nullopt) << "nothing reported: none";
+    ASSERT_EQ(results.rows[1].reasons.size(), 1U);
     EXPECT_EQ(results.rows[1].reasons.front().code, ProblemCode::WrongPassword);
+    ASSERT_EQ(results.rows[2].reasons.size(), 1U);
     EXPECT_EQ(results.rows[2].reasons.front().code, ProblemCode::Text);
     EXPECT_EQ(results.rows[2].reasons.front().values, std::vector<std::string>{"did not answer"});
     EXPECT_EQ(results.counts, (std::map<DeviceResult, std::size_t>{{DeviceResult::Verified, 1},
