@@ -2,26 +2,39 @@
 
 #include "app/adapter_picker.h"
 #include "batch/batch_settings_dialog.h"
+#include "batch/field_labels.h"
 #include "discovery/discovery_engine.h"
 #include "editor/family/family_radios.h"
 #include "editor/window_controls.h"
-#include "fleet/plan_values.h"
 #include "ui/device_list_view.h"
 #include "ui/dialog_runner.h"
+#include "ui/dialog_units.h"
 #include "ui/message_boxes.h"
 #include "ui/plain_text.h"
 #include "ui/template_dialog.h"
+#include "ui/wrapped_text.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QPushButton>
-#include <algorithm>
 
 namespace nimbrax::app {
 
 namespace {
 
 namespace ids = editor::ids;
+
+// The summary's place: the free room of the form's right column, left of its buttons, from the
+// top of the form to the Wi-Fi group, in the template's dialog units.
+constexpr QRect kSummaryPlace{306, 147, 66, 115};
+
+QString Labels(const std::vector<std::string>& keys) {
+    QStringList labels;
+    for (const std::string& key : keys) {
+        labels << batch::FieldLabel(key);
+    }
+    return labels.join(QStringLiteral(", "));
+}
 
 } // namespace
 
@@ -46,6 +59,7 @@ BatchActions::BatchActions(ui::TemplateDialog& window, discovery::DiscoveryEngin
     m_button->setFocusPolicy(Qt::NoFocus);
     m_summary->setObjectName(QStringLiteral("SelectionSummary"));
     m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // In the free room of the right column, between the password and save buttons: the
     // template's controls keep their places.
     const QRect password = window.control(ids::kChangePasswordButton)->geometry();
@@ -54,8 +68,7 @@ BatchActions::BatchActions(ui::TemplateDialog& window, discovery::DiscoveryEngin
     const int height = password.height();
     m_button->setGeometry(password.left(), password.bottom() + (gap - height) / 2, password.width(),
                           height);
-    m_summary->setGeometry(password.left() - password.width(), password.top() - 2 * height,
-                           2 * password.width(), 2 * height);
+    m_summary->setGeometry(ui::MapDialogRect(kSummaryPlace, window.baseUnits()));
     m_summary->hide();
     connect(m_button, &QPushButton::clicked, this, &BatchActions::OpenSettings);
     connect(m_action, &QAction::triggered, this, &BatchActions::OpenSettings);
@@ -68,32 +81,23 @@ void BatchActions::SelectionChanged() {
     m_selected = rows.size();
     m_button->setEnabled(!rows.empty() && !m_flow.running());
     m_action->setEnabled(m_button->isEnabled());
-    if (rows.size() < 2) {
-        m_summary->hide();
-        return;
-    }
-    // Which settings the selected devices share, and which differ.
-    const std::vector<fleet::FoundDevice> devices = Devices(rows);
+    const std::vector<fleet::FoundDevice> devices =
+        rows.size() < 2 ? std::vector<fleet::FoundDevice>() : Devices(rows);
     if (devices.empty()) {
         m_summary->hide();
+        m_summary->clear();
+        m_summary->setToolTip(ui::PlainToolTip(QString()));
         return;
     }
-    std::vector<fleet::Settings> settings;
-    for (const fleet::FoundDevice& device : devices) {
-        settings.push_back(fleet::ReportedSettings(device.family, device.record));
-    }
-    QStringList same, differ;
-    for (const auto& [key, value] : settings.front().items()) {
-        const bool shared = std::ranges::all_of(settings, [&](const fleet::Settings& other) {
-            return other.contains(key) && other[key] == value;
-        });
-        (shared ? same : differ) << QString::fromStdString(key);
-    }
-    m_summary->setText(
+    const fleet::SharedSettings shared = fleet::CompareSettings(devices);
+    const QString whole =
         QCoreApplication::translate("Batch", "장치 %1대 선택. 같은 값: %2. 다른 값: %3")
-            .arg(devices.size())
-            .arg(same.join(QStringLiteral(", ")), differ.join(QStringLiteral(", "))));
-    m_summary->setToolTip(ui::PlainToolTip(m_summary->text()));
+            .arg(static_cast<qulonglong>(devices.size()))
+            .arg(Labels(shared.same), Labels(shared.different));
+    // Its place is fixed: what does not fit ends in "…", the tool tip has it whole.
+    m_summary->setText(ui::FitWrapped(m_summary->fontMetrics(), m_summary->size(), whole));
+    m_summary->setToolTip(ui::PlainToolTip(whole));
+    m_summary->setAccessibleName(whole);
     m_summary->show();
 }
 
@@ -138,26 +142,26 @@ void BatchActions::OpenSettings() {
     if (!family || selected.empty() || m_flow.running()) {
         return;
     }
-    batch::BatchSettingsDialog dialog(*family, selected.size(), &m_window);
+    const std::vector<fleet::FoundDevice> listed = ListedDevices();
+    const std::vector<protocol::LocalNetwork> pc = m_adapters.PcNetworks();
+    std::vector<fleet::PlannedDevice> planned;
+    batch::BatchSettingsDialog dialog(
+        *family, editor::FamilyName(m_window, *family), selected.size(),
+        [&](const fleet::BatchSettings& settings) {
+            auto plan = fleet::PlanBatch(settings, selected, listed, pc);
+            if (auto* problems = std::get_if<std::vector<fleet::PlanProblem>>(&plan)) {
+                return std::move(*problems);
+            }
+            planned = std::get<std::vector<fleet::PlannedDevice>>(std::move(plan));
+            return std::vector<fleet::PlanProblem>();
+        },
+        &m_window);
     if (m_services.dialogRunner.run(dialog) != QDialog::Accepted) {
-        return;
-    }
-    auto planned =
-        fleet::PlanBatch(dialog.Settings(), selected, ListedDevices(), m_adapters.PcNetworks());
-    if (const auto* problems = std::get_if<std::vector<fleet::PlanProblem>>(&planned)) {
-        QStringList lines;
-        for (const fleet::PlanProblem& problem : *problems) {
-            lines << QString::fromStdString(problem.field + ": " + problem.why);
-        }
-        m_services.messageBoxes.show(
-            &m_window,
-            QCoreApplication::translate("Batch", "설정할 수 없습니다:\n%1").arg(lines.join('\n')));
         return;
     }
     m_button->setEnabled(false);
     m_action->setEnabled(false);
-    m_flow.Start(std::get<std::vector<fleet::PlannedDevice>>(std::move(planned)),
-                 QCoreApplication::translate("Batch", "선택한 장치 설정"));
+    m_flow.Start(std::move(planned), QCoreApplication::translate("Batch", "선택한 장치 설정"));
 }
 
 } // namespace nimbrax::app

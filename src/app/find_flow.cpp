@@ -163,7 +163,7 @@ void FindFlow::ShowOutcome(DeviceFamily family) {
         }
         return;
     }
-    const QString familyText = m_window.controlText(editor::ControlsOf(family).radioId);
+    const QString familyText = editor::FamilyName(m_window, family);
     m_status.ShowHint(QCoreApplication::translate("MainWindow", "응답한 장비가 없습니다 — %1 · %2")
                           .arg(familyText, m_adapters.Text()),
                       QCoreApplication::translate("MainWindow", "원인을 살피는 중…"));
@@ -171,8 +171,8 @@ void FindFlow::ShowOutcome(DeviceFamily family) {
 }
 
 void FindFlow::ShowFound(DeviceFamily family, int devices) {
-    m_status.ShowFound(devices, m_window.controlText(editor::ControlsOf(family).radioId),
-                       m_adapters.Text(), m_engine.Table(family).overflowed());
+    m_status.ShowFound(devices, editor::FamilyName(m_window, family), m_adapters.Text(),
+                       m_engine.Table(family).overflowed());
 }
 
 void FindFlow::Explain(DeviceFamily family, diagnosis::FamilyFind find, bool replaceText) {

@@ -86,11 +86,16 @@ CNimbraxDetectorNewDlg::CNimbraxDetectorNewDlg(const WindowServices& services, Q
         *this, *m_listMenu, m_engine, services, m_adapters, *m_status,
         [this](std::vector<fleet::PlannedDevice> planned, const QString& title,
                std::string command) { StartBatch(std::move(planned), title, std::move(command)); });
+    // The summary and the buttons follow every selection, also the one a re-find's rebuild
+    // clears without a notification.
+    const auto selectionChanged = [this] {
+        m_batch->SelectionChanged();
+        RefreshControls();
+    };
     connect(deviceList(ids::kDeviceList)->selectionModel(), &QItemSelectionModel::selectionChanged,
-            this, [this] {
-                m_batch->SelectionChanged();
-                RefreshControls();
-            });
+            this, selectionChanged);
+    connect(deviceList(ids::kDeviceList), &ui::DeviceListView::selectionCleared, this,
+            selectionChanged);
     // Last: every control the window has by now follows its edges as it grows.
     m_anchors = &LetWindowGrow(*this, *m_status, *new ListFilterBox(*this));
     m_steps.OnWaitingChanged([this](bool waiting) {

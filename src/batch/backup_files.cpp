@@ -1,5 +1,6 @@
 #include "batch/backup_files.h"
 
+#include "batch/reason_words.h"
 #include "fleet/backup_file.h"
 #include "fleet/plan_file.h"
 #include "ui/dialog_runner.h"
@@ -21,7 +22,7 @@ QString ProblemsText(const QString& path, const std::vector<fleet::PlanProblem>&
                        "BackupFiles", "%1 파일은 복원할 수 없습니다. 아무것도 보내지 않았습니다:")
                        .arg(path);
     for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) {
-        text += QLatin1Char('\n') + QString::fromStdString(fleet::DescribeProblem(problems[i]));
+        text += QLatin1Char('\n') + ProblemWords(problems[i]);
     }
     if (problems.size() > kProblemsShown) {
         text +=

@@ -127,7 +127,7 @@ private:
 
     void Preview(const fleet::ApplyReport& check) {
         m_check = check;
-        m_preview = new PreviewDialog(m_title, check, m_window.parent);
+        m_preview = new PreviewDialog(m_title, fleet::PreviewOf(check), m_window.parent);
         m_preview->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_preview, &QDialog::finished, this, [this](int result) {
             if (result == QDialog::Accepted) {

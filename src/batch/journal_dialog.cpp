@@ -1,5 +1,6 @@
 #include "batch/journal_dialog.h"
 
+#include "batch/reason_words.h"
 #include "fleet/undo_plan.h"
 #include "ui/message_boxes.h"
 #include "ui/plain_text.h"
@@ -221,7 +222,7 @@ void JournalDialog::Undo() {
             QCoreApplication::translate("JournalDialog", "이 작업은 되돌릴 수 없습니다: %1")
                 .arg(Text(run.run));
         for (const fleet::PlanProblem& problem : *problems) {
-            text += QLatin1Char('\n') + Text(fleet::DescribeProblem(problem));
+            text += QLatin1Char('\n') + ProblemWords(problem);
         }
         m_messages.show(this, text);
         return;

@@ -1,8 +1,9 @@
 #include "batch/preview_dialog.h"
 
+#include "batch/field_labels.h"
+#include "batch/reason_words.h"
 #include "batch/result_texts.h"
 #include "batch/table_columns.h"
-#include "protocol/display_format.h"
 #include "ui/mark_colours.h"
 #include "ui/plain_text.h"
 
@@ -14,18 +15,17 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <map>
 
 namespace nimbrax::batch {
 
 namespace {
 
-// The problems of a device by field; "" for the device as a whole.
-using FieldProblems = std::map<std::string, std::vector<std::string>>;
+// A column no wider than this many characters: the problem column stays in sight.
+constexpr int kMostCharacters = 24;
 
 } // namespace
 
-PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& check, QWidget* parent)
+PreviewDialog::PreviewDialog(const QString& title, const fleet::Preview& preview, QWidget* parent)
     : QDialog(parent)
     , m_table(new QTableWidget(0, ColumnCount, this))
     , m_send(new QPushButton(QCoreApplication::translate("Batch", "보내기"), this))
@@ -40,78 +40,30 @@ PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& che
          QCoreApplication::translate("Batch", "문제")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
     m_send->setObjectName(QStringLiteral("SendButton"));
     m_secrets->setObjectName(QStringLiteral("SecretsButton"));
 
-    std::map<std::pair<std::string, std::string>, FieldProblems> problems; // by MAC and family
-    std::vector<const fleet::PlanProblem*> planProblems;
-    for (const fleet::PlanProblem& problem : check.problems) {
-        if (problem.mac.empty()) {
-            planProblems.push_back(&problem);
-        } else {
-            problems[{problem.mac, problem.family}][problem.field].push_back(problem.why);
-        }
-    }
-    const auto joined = [](const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines) {
-            text += (text.empty() ? "" : "; ") + line;
-        }
-        return OutsideText(text);
-    };
     m_table->setUpdatesEnabled(false);
-    for (const fleet::PlanProblem* problem : planProblems) {
-        AddRow({{},
-                OutsideText(problem->family),
-                OutsideText(problem->field),
-                {},
-                {},
-                OutsideText(problem->why)},
-               true);
-    }
-    std::size_t changing = 0;
-    for (const fleet::DeviceOutcome& device : check.devices) {
-        const std::string mac = protocol::FormatMacUpper(device.mac);
-        const std::string family(protocol::Traits(device.family).key);
-        FieldProblems left = problems[{mac, family}];
-        const QString macText = OutsideText(mac);
-        const QString familyText = OutsideText(family);
-        for (const fleet::FieldChange& change : device.changes) {
-            auto found = left.find(change.field);
-            const QString why = found == left.end() ? QString() : joined(found->second);
-            if (found != left.end()) {
-                left.erase(found);
-            }
-            AddRow({macText, familyText, OutsideText(change.field), ValueText(change.before),
-                    ValueText(change.after), why},
-                   !why.isEmpty());
-        }
-        changing += device.changes.empty() ? 0 : 1;
-        for (const auto& [field, whys] : left) {
-            AddRow({macText, familyText, OutsideText(field), {}, {}, joined(whys)}, true);
-        }
-        if (device.changes.empty() && left.empty()) {
-            AddRow({macText, familyText, {}, {}, {}, ResultText(fleet::DeviceResult::Unchanged)},
-                   false);
-        }
-    }
-    for (const std::string& error : check.errors) {
-        AddRow({{}, {}, {}, {}, {}, OutsideText(error)}, true);
+    for (const fleet::PreviewRow& row : preview.rows) {
+        AddRow(row);
     }
     m_table->setUpdatesEnabled(true);
 
-    const bool blocked = m_marked > 0;
     auto* summary = new ui::PlainLabel(
-        blocked ? QCoreApplication::translate(
-                      "Batch", "문제가 %1건 있습니다: 표시된 행을 고치기 전에는 보낼 수 없습니다.")
-                      .arg(m_marked)
-                : QCoreApplication::translate("Batch", "장치 %1대 중 %2대가 바뀝니다.")
-                      .arg(check.devices.size())
-                      .arg(changing),
+        preview.marked > 0
+            ? QCoreApplication::translate(
+                  "Batch", "문제가 %1건 있습니다: 표시된 행을 고치기 전에는 보낼 수 없습니다.")
+                  .arg(static_cast<qulonglong>(preview.marked))
+            : QCoreApplication::translate("Batch", "장치 %1대 중 %2대가 바뀝니다.")
+                  .arg(static_cast<qulonglong>(preview.devices))
+                  .arg(static_cast<qulonglong>(preview.changing)),
         this);
     summary->setObjectName(QStringLiteral("PreviewSummary"));
-    m_send->setEnabled(!blocked && changing > 0);
+    summary->setWordWrap(true);
+    m_send->setEnabled(preview.sendable());
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(m_secrets, QDialogButtonBox::ActionRole);
@@ -129,27 +81,31 @@ PreviewDialog::PreviewDialog(const QString& title, const fleet::ApplyReport& che
     resize(820, 480);
 }
 
-void PreviewDialog::AddRow(const QStringList& cells, bool marked) {
-    const int row = m_table->rowCount();
-    m_table->insertRow(row);
+void PreviewDialog::AddRow(const fleet::PreviewRow& row) {
+    const QString problem =
+        row.unchanged ? ResultText(fleet::DeviceResult::Unchanged) : ReasonsWords(row.problems);
+    const int at = AddTextRow(*m_table, {OutsideText(row.mac), OutsideText(row.family),
+                                         row.field.empty() ? QString() : FieldLabel(row.field),
+                                         row.change ? BeforeText(*row.change) : QString(),
+                                         row.change ? AfterText(*row.change) : QString(), problem});
+    if (!row.marked()) {
+        return;
+    }
+    ++m_marked;
     const ui::MarkColours colours = ui::MarkColoursFor(m_table->palette());
     for (int column = 0; column < ColumnCount; ++column) {
-        auto* item = new QTableWidgetItem(cells.value(column));
-        if (marked) {
-            item->setBackground(colours.clashBackground);
-            if (colours.clashText.isValid()) {
-                item->setForeground(colours.clashText);
-            }
+        QTableWidgetItem* item = m_table->item(at, column);
+        item->setBackground(colours.clashBackground);
+        if (colours.clashText.isValid()) {
+            item->setForeground(colours.clashText);
         }
-        m_table->setItem(row, column, item);
     }
-    m_marked += marked ? 1 : 0;
 }
 
 void PreviewDialog::FitColumns() {
     if (!m_fitted) {
         m_fitted = true;
-        FitColumnsToText(*m_table);
+        FitColumnsToText(*m_table, kMostCharacters);
     }
 }
 

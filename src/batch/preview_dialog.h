@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fleet/apply.h"
+#include "fleet/preview_rows.h"
 
 #include <QDialog>
 #include <optional>
@@ -19,7 +19,7 @@ class PreviewDialog : public QDialog {
 public:
     enum Column { Mac, Family, Field, Before, After, Problem, ColumnCount };
 
-    PreviewDialog(const QString& title, const fleet::ApplyReport& check, QWidget* parent);
+    PreviewDialog(const QString& title, const fleet::Preview& preview, QWidget* parent);
 
     QTableWidget& table() { return *m_table; }
     QPushButton& sendButton() { return *m_send; }
@@ -36,7 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void AddRow(const QStringList& cells, bool marked);
+    void AddRow(const fleet::PreviewRow& row);
     void ChooseSecretsFile();
 
     QTableWidget* m_table;

@@ -1,5 +1,7 @@
 #include "batch/result_texts.h"
 
+#include "batch/field_labels.h"
+
 #include <QCoreApplication>
 
 namespace nimbrax::batch {
@@ -23,11 +25,23 @@ QString ResultText(fleet::DeviceResult result) {
     return QCoreApplication::translate("Batch", "보내지 않음");
 }
 
-QString ValueText(const nlohmann::ordered_json& value) {
-    if (value.is_null()) {
-        return {};
-    }
-    return OutsideText(value.is_string() ? value.get<std::string>() : value.dump());
+QString ShownValueText(const std::optional<std::string>& value) {
+    return value ? OutsideText(*value) : QCoreApplication::translate("Batch", "(없음)");
+}
+
+QString BeforeText(const fleet::ShownChange& change) {
+    return change.secret ? QCoreApplication::translate("Batch", "(설정됨)")
+                         : ShownValueText(change.before);
+}
+
+QString AfterText(const fleet::ShownChange& change) {
+    return change.secret ? QCoreApplication::translate("Batch", "(바뀜)")
+                         : ShownValueText(change.after);
+}
+
+QString ChangeText(const fleet::ShownChange& change) {
+    return QStringLiteral("%1: %2 → %3")
+        .arg(FieldLabel(change.field), BeforeText(change), AfterText(change));
 }
 
 QString OutsideText(const std::string& text) {

@@ -1,7 +1,9 @@
 #include "batch/results_dialog.h"
 
+#include "batch/reason_words.h"
 #include "batch/result_texts.h"
-#include "protocol/display_format.h"
+#include "batch/table_columns.h"
+#include "fleet/result_rows.h"
 #include "report/devices_csv.h"
 #include "ui/csv_file.h"
 #include "ui/dialog_runner.h"
@@ -23,12 +25,13 @@ namespace nimbrax::batch {
 
 namespace {
 
-QString ChangesText(const fleet::DeviceOutcome& device) {
+// A column no wider than this many characters: the reason column stays in sight.
+constexpr int kMostCharacters = 48;
+
+QString ChangesText(const std::vector<fleet::ShownChange>& changes) {
     QStringList parts;
-    for (const fleet::FieldChange& change : device.changes) {
-        parts << QStringLiteral("%1: %2 -> %3")
-                     .arg(OutsideText(change.field), ValueText(change.before),
-                          ValueText(change.after));
+    for (const fleet::ShownChange& change : changes) {
+        parts << ChangeText(change);
     }
     return parts.join(QStringLiteral("; "));
 }
@@ -50,45 +53,44 @@ ResultsDialog::ResultsDialog(const QString& title, const fleet::ApplyReport& rep
          QCoreApplication::translate("Batch", "이유")});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
-    std::map<fleet::DeviceResult, int> counts;
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    const fleet::Results results = fleet::ResultsOf(report);
     m_table->setUpdatesEnabled(false);
-    for (const fleet::DeviceOutcome& device : report.devices) {
-        const int row = m_table->rowCount();
-        m_table->insertRow(row);
-        const QStringList cells{OutsideText(protocol::FormatMacUpper(device.mac)),
-                                OutsideText(std::string(protocol::Traits(device.family).key)),
-                                ResultText(device.result), ChangesText(device),
-                                OutsideText(device.message)};
-        for (int column = 0; column < ColumnCount; ++column) {
-            m_table->setItem(row, column, new QTableWidgetItem(cells.value(column)));
-        }
-        ++counts[device.result];
+    for (const fleet::ResultRow& row : results.rows) {
+        AddTextRow(*m_table, {OutsideText(row.mac), OutsideText(row.family), ResultText(row.result),
+                              ChangesText(row.changes), ReasonsWords(row.reasons)});
     }
-    m_table->resizeColumnsToContents();
+    FitColumnsToText(*m_table, kMostCharacters);
     m_table->setUpdatesEnabled(true);
 
+    const auto count = [&](fleet::DeviceResult result) {
+        const auto found = results.counts.find(result);
+        return static_cast<qulonglong>(found == results.counts.end() ? 0 : found->second);
+    };
     using enum fleet::DeviceResult;
     QString summary =
         QCoreApplication::translate(
             "Batch", "확인됨 %1, 변경 없음 %2, 요청과 다름 %3, 응답 없음 %4, 보내지 않음 %5")
-            .arg(counts[Verified])
-            .arg(counts[Unchanged])
-            .arg(counts[NotAsAsked])
-            .arg(counts[NoAnswer])
-            .arg(counts[NotSent]);
+            .arg(count(Verified))
+            .arg(count(Unchanged))
+            .arg(count(NotAsAsked))
+            .arg(count(NoAnswer))
+            .arg(count(NotSent));
     if (report.cancelled) {
         summary += QLatin1Char('\n') + QCoreApplication::translate(
                                            "Batch", "취소되어 나머지 장치에는 보내지 않았습니다.");
     }
     for (const fleet::PlanProblem& problem : report.problems) {
-        summary += QLatin1Char('\n') + OutsideText(fleet::DescribeProblem(problem));
+        summary += QLatin1Char('\n') + ProblemWords(problem);
     }
     for (const std::string& error : report.errors) {
         summary += QLatin1Char('\n') + OutsideText(error);
     }
     auto* label = new ui::PlainLabel(summary, this);
     label->setObjectName(QStringLiteral("ResultsSummary"));
+    label->setWordWrap(true);
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* copy = buttons->addButton(QCoreApplication::translate("Batch", "복사"),

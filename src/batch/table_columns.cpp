@@ -1,5 +1,7 @@
 #include "batch/table_columns.h"
 
+#include "ui/plain_text.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -7,8 +9,20 @@
 
 namespace nimbrax::batch {
 
-void FitColumnsToText(QTableWidget& table) {
+int AddTextRow(QTableWidget& table, const QStringList& cells) {
+    const int row = table.rowCount();
+    table.insertRow(row);
+    for (int column = 0; column < table.columnCount(); ++column) {
+        auto* item = new QTableWidgetItem(cells.value(column));
+        item->setToolTip(ui::PlainToolTip(item->text()));
+        table.setItem(row, column, item);
+    }
+    return row;
+}
+
+void FitColumnsToText(QTableWidget& table, int mostCharacters) {
     const QFontMetrics metrics(table.font());
+    const int most = metrics.averageCharWidth() * mostCharacters;
     QHeaderView& header = *table.horizontalHeader();
     for (int column = 0; column < table.columnCount(); ++column) {
         // The widest text by the font, then the delegate's size of that one cell.
@@ -30,7 +44,8 @@ void FitColumnsToText(QTableWidget& table) {
             width =
                 std::max(width, table.sizeHintForIndex(cell).width() + (table.showGrid() ? 1 : 0));
         }
-        header.resizeSection(column, width);
+        header.resizeSection(column,
+                             std::min(width, std::max(most, header.sectionSizeHint(column))));
     }
 }
 

@@ -13,8 +13,8 @@ namespace nimbrax::cli {
 
 int RunAssign(const CommandContext& context, const AssignOptions& options) {
     auto pool = fleet::ParseAddressPool(options.pool);
-    if (const auto* error = std::get_if<std::string>(&pool)) {
-        context.err << "error: --pool: " << *error << "\n";
+    if (const auto* error = std::get_if<fleet::Cause>(&pool)) {
+        context.err << "error: --pool: " << error->why << "\n";
         return kExitUsage;
     }
     const auto choice = fleet::PoolChoiceFromKey(options.only);

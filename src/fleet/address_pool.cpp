@@ -28,18 +28,21 @@ std::optional<std::uint32_t> FixedAddress(const FoundDevice& device) {
 
 } // namespace
 
-std::variant<AddressPool, std::string> ParseAddressPool(const std::string& text) {
+std::variant<AddressPool, Cause> ParseAddressPool(const std::string& text) {
     const auto dash = text.find('-');
     const auto first = dash == std::string::npos ? std::nullopt : ParseIpv4(text.substr(0, dash));
     const auto last = dash == std::string::npos ? std::nullopt : ParseIpv4(text.substr(dash + 1));
     if (!first || !last) {
-        return "'" + text + "' is not a range of two dotted addresses like 10.1.0.10-10.1.0.200";
+        return Cause{"'" + text +
+                         "' is not a range of two dotted addresses like 10.1.0.10-10.1.0.200",
+                     {ProblemCode::RangeUnreadable, {text}}};
     }
     if (Number(*first) > Number(*last)) {
-        return "the range " + text + " ends before it begins";
+        return Cause{"the range " + text + " ends before it begins",
+                     {ProblemCode::RangeBackwards, {text}}};
     }
     if (Number(*first) == 0) {
-        return "0.0.0.0 is no device's address";
+        return Cause{"0.0.0.0 is no device's address", {ProblemCode::RangeFromZero, {}}};
     }
     return AddressPool{Number(*first), Number(*last)};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fleet/found_device.h"
+#include "fleet/problem_code.h"
 #include "protocol/address_rules.h"
 #include "protocol/bytes.h"
 
@@ -19,7 +20,7 @@ struct AddressPool {
 };
 
 // "10.1.0.10-10.1.0.200"; the error says what is wrong.
-std::variant<AddressPool, std::string> ParseAddressPool(const std::string& text);
+std::variant<AddressPool, Cause> ParseAddressPool(const std::string& text);
 
 // Which devices of the family get an address.
 enum class PoolChoice {

@@ -31,6 +31,16 @@ void Report(const ApplyHooks& hooks, ApplyStage stage, std::size_t done, std::si
     }
 }
 
+// Why the device is as it is: the command line's words, joined, and the reasons.
+void Explain(DeviceOutcome& outcome, const std::vector<Cause>& causes) {
+    outcome.message.clear();
+    outcome.reasons.clear();
+    for (const Cause& cause : causes) {
+        outcome.message += (outcome.message.empty() ? "" : "; ") + cause.why;
+        outcome.reasons.push_back(cause.reason);
+    }
+}
+
 bool Cancelled(const ApplyHooks& hooks) {
     return hooks.cancel != nullptr && hooks.cancel->load();
 }
@@ -107,8 +117,11 @@ void Verify(DeviceOutcome& outcome, const DevicePlan& plan, const FleetFind& aft
     }
     if (matches.empty()) {
         outcome.result = DeviceResult::NoAnswer;
-        outcome.message = after.sendFailures.empty() ? "did not answer the find afterwards"
-                                                     : "the find afterwards could not be sent";
+        Explain(outcome,
+                {after.sendFailures.empty()
+                     ? Cause{"did not answer the find afterwards", {ProblemCode::NoAnswerAfter, {}}}
+                     : Cause{"the find afterwards could not be sent",
+                             {ProblemCode::FindAfterNotSent, {}}}});
         return;
     }
     // Whichever reply came first, a second host's could be the one that tells the truth.
@@ -117,7 +130,8 @@ void Verify(DeviceOutcome& outcome, const DevicePlan& plan, const FleetFind& aft
     });
     if (several) {
         outcome.result = DeviceResult::NotAsAsked;
-        outcome.message = "more than one host answers for it with different settings";
+        Explain(outcome, {{"more than one host answers for it with different settings",
+                           {ProblemCode::SeveralHosts, {}}}});
         return;
     }
     const auto unapplied =
@@ -127,9 +141,7 @@ void Verify(DeviceOutcome& outcome, const DevicePlan& plan, const FleetFind& aft
         return;
     }
     outcome.result = DeviceResult::NotAsAsked;
-    for (const std::string& line : unapplied) {
-        outcome.message += (outcome.message.empty() ? "" : "; ") + line;
-    }
+    Explain(outcome, unapplied);
 }
 
 // The device a problem of CheckPasswords names.
@@ -204,12 +216,12 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
         const auto asked = hooks.askPassword ? hooks.askPassword() : std::nullopt;
         passwords = PasswordSource{asked, nullptr};
     }
-    std::map<std::size_t, std::string> leftOut; // device index: why
+    std::map<std::size_t, Cause> leftOut; // device index: why
     if (passwords) {
         for (PlanProblem& problem : CheckPasswords(checked, before.devices, *passwords)) {
             const std::size_t device = DeviceOf(checked, problem);
             if (options.leaveOutWrongPasswords && device < checked.devices.size()) {
-                leftOut.emplace(device, problem.why);
+                leftOut.emplace(device, Cause{problem.why, problem.reason});
             } else {
                 checked.problems.push_back(std::move(problem));
             }
@@ -246,7 +258,7 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
     }
     for (const auto& [i, why] : leftOut) {
         report.devices[i].result = DeviceResult::NotSent;
-        report.devices[i].message = why;
+        Explain(report.devices[i], {why});
     }
     if (options.check || order.empty()) {
         report.status = StatusOf(report);
@@ -258,23 +270,25 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
     std::optional<Clock::time_point> lastIo, lastServer;
     int serverSent = 0;
     std::vector<std::size_t> sent;
-    const auto leaveUnsent = [&](std::size_t from, const std::string& why) {
+    const auto leaveUnsent = [&](std::size_t from, const Cause& why) {
         for (std::size_t n = from; n < order.size(); ++n) {
             DeviceOutcome& outcome = report.devices[order[n]];
             outcome.changed = false;
             outcome.result = DeviceResult::NotSent;
-            outcome.message = why;
+            Explain(outcome, {why});
         }
     };
     for (std::size_t first = 0; first < order.size(); first += kJournalBatch) {
         const std::size_t last = std::min(order.size(), first + kJournalBatch);
         if (Cancelled(hooks)) {
             report.cancelled = true;
-            leaveUnsent(first, "cancelled before it was sent");
+            leaveUnsent(first,
+                        {"cancelled before it was sent", {ProblemCode::CancelledBeforeSent, {}}});
             break;
         }
         if (!report.errors.empty()) {
-            leaveUnsent(first, "not sent after an earlier command could not leave");
+            leaveUnsent(first, {"not sent after an earlier command could not leave",
+                                {ProblemCode::EarlierSendFailed, {}}});
             break;
         }
         std::vector<JournalSend> lines;
@@ -283,7 +297,8 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
         }
         if (auto error = journal->Sent(run, lines)) {
             report.errors.push_back(*error);
-            leaveUnsent(first, "not sent: the journal could not be written");
+            leaveUnsent(first, {"not sent: the journal could not be written",
+                                {ProblemCode::JournalUnwritable, {}}});
             break;
         }
         report.run = run.run;
@@ -297,8 +312,10 @@ ApplyReport Apply(FleetNetwork& network, std::vector<PlannedDevice> planned,
             if (!result) {
                 outcome.changed = false;
                 outcome.result = DeviceResult::NotSent;
-                outcome.message = "the command could not be sent from " + device.adapter + ": " +
-                                  SendFailureText(result);
+                const std::string failure = SendFailureText(result);
+                Explain(outcome,
+                        {{"the command could not be sent from " + device.adapter + ": " + failure,
+                          {ProblemCode::SendFailed, {device.adapter, failure}}}});
                 report.errors.push_back(FormatMacUpper(outcome.mac) + ": " + outcome.message);
                 failures.push_back({outcome.family, outcome.mac, "not-sent", outcome.message});
                 continue;

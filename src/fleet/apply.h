@@ -36,7 +36,8 @@ struct DeviceOutcome {
     bool changed = false; // a command was sent to it (with a check: would be)
     std::vector<FieldChange> changes;
     std::vector<std::string> notes;
-    std::string message; // why it is not as asked, not sent or did not answer
+    std::string message;         // why it is not as asked, not sent or did not answer
+    std::vector<Reason> reasons; // the message's, for other front ends to word
 };
 
 enum class ApplyStatus {

@@ -22,10 +22,11 @@ std::string MacText(const MacAddress& mac) {
     return FormatMacUpper(mac);
 }
 
-PlanProblem ProblemOf(const PlannedDevice& device, std::string field, std::string why,
+PlanProblem ProblemOf(const PlannedDevice& device, std::string field, Cause cause,
                       ProblemKind kind) {
-    return {device.entry,     MacText(device.mac), std::string(Traits(device.family).key),
-            std::move(field), std::move(why),      kind};
+    return {device.entry,           MacText(device.mac),  std::string(Traits(device.family).key),
+            std::move(field),       std::move(cause.why), kind,
+            std::move(cause.reason)};
 }
 
 std::string Shown(const Json& value) {
@@ -53,6 +54,11 @@ void FindChanges(DevicePlan& plan, const FoundDevice& device) {
     const DeviceSettings asked = AskedOver(reported, planned.wanted);
     for (const protocol::FieldChange& change : Difference(reported, asked)) {
         const std::string key(change.row->key);
+        // No command carries it: asked, it would only come back as not taken.
+        if (RoleOf(device.family, key) != KeyRole::Setting) {
+            plan.notes.push_back(key + " left as the device reports it: no command can change it");
+            continue;
+        }
         plan.changes[key] = planned.wanted.at(key);
     }
     // Addresses the device would not use while it takes them by DHCP.
@@ -124,14 +130,19 @@ void CheckAddresses(std::vector<DevicePlan>& plans, const std::vector<FoundDevic
                 continue;
             }
             const auto planned = planOf.find(j);
-            const bool given = planned != planOf.end() && planned->second->changes.contains("ip");
-            problems.push_back(ProblemOf(
-                plan.planned, "ip",
-                address + (given ? " is also given to " + Described(other)
-                                 : " is used by " + Described(other) +
-                                       (planned != planOf.end() ? ", which the plan leaves there"
-                                                                : ", which is not in the plan")),
-                ProblemKind::DoesNotFit));
+            const bool inPlan = planned != planOf.end();
+            const bool given = inPlan && planned->second->changes.contains("ip");
+            const ProblemCode code = given    ? ProblemCode::AddressAlsoGiven
+                                     : inPlan ? ProblemCode::AddressKept
+                                              : ProblemCode::AddressOfOther;
+            problems.push_back(
+                ProblemOf(plan.planned, "ip",
+                          {address + (given ? " is also given to " + Described(other)
+                                            : " is used by " + Described(other) +
+                                                  (inPlan ? ", which the plan leaves there"
+                                                          : ", which is not in the plan")),
+                           {code, {address, Described(other)}}},
+                          ProblemKind::DoesNotFit));
         }
     }
 }
@@ -160,20 +171,26 @@ ReadPlannedDevices(const std::vector<PlanEntry>& entries) {
                     device.readOnly[key] = value;
                 }
             } else if (role == KeyRole::Unknown) {
-                problems.push_back(ProblemOf(device, key, family + " devices have no such field",
-                                             ProblemKind::BadPlan));
+                problems.push_back(ProblemOf(
+                    device, key,
+                    {family + " devices have no such field", {ProblemCode::NoSuchField, {family}}},
+                    ProblemKind::BadPlan));
             } else if (role == KeyRole::Secret) {
                 problems.push_back(ProblemOf(
                     device, key,
                     key == "password"
-                        ? "a plan holds no passwords: give the device password with "
-                          "--password-file or --secrets"
-                        : "a plan holds no passwords: a Wi-Fi password is not set from a plan",
+                        ? Cause{"a plan holds no passwords: give the device password with "
+                                "--password-file or --secrets",
+                                {ProblemCode::PasswordInPlan, {}}}
+                        : Cause{"a plan holds no passwords: a Wi-Fi password is not set from a "
+                                "plan",
+                                {ProblemCode::WifiPasswordInPlan, {}}},
                     ProblemKind::BadPlan));
             } else {
                 auto read = ReadSettingValue(entry.family, key, value, entry.fromCsv);
                 if (const auto* error = std::get_if<ValueError>(&read)) {
-                    problems.push_back(ProblemOf(device, key, error->why, ProblemKind::BadPlan));
+                    problems.push_back(
+                        ProblemOf(device, key, {error->why, error->reason}, ProblemKind::BadPlan));
                 } else {
                     device.wanted[key] = std::get<Json>(std::move(read));
                 }
@@ -205,14 +222,17 @@ std::vector<PlanProblem> CheckPasswords(const CheckedPlan& checked,
             given = secret == passwords.byMac->end() ? std::nullopt : std::optional(secret->second);
         }
         if (!given) {
-            problems.push_back(ProblemOf(plan.planned, "password",
-                                         passwords.byMac != nullptr
-                                             ? "no password for it in the secrets file"
-                                             : "no device password was given",
-                                         ProblemKind::WrongPassword));
+            problems.push_back(ProblemOf(
+                plan.planned, "password",
+                passwords.byMac != nullptr
+                    ? Cause{"no password for it in the secrets file",
+                            {ProblemCode::NoSecretForIt, {}}}
+                    : Cause{"no device password was given", {ProblemCode::NoDevicePassword, {}}},
+                ProblemKind::WrongPassword));
         } else if (*given != ReportedPassword(plan.planned.family, found[*plan.found].record)) {
             problems.push_back(ProblemOf(plan.planned, "password",
-                                         "the password given does not match the device's",
+                                         {"the password given does not match the device's",
+                                          {ProblemCode::WrongPassword, {}}},
                                          ProblemKind::WrongPassword));
         }
     }
@@ -231,8 +251,9 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         plan.planned = std::move(device);
         const auto matches = byDevice.find({plan.planned.family, plan.planned.mac});
         if (matches == byDevice.end()) {
-            checked.problems.push_back(
-                ProblemOf(plan.planned, "", "did not answer the find", ProblemKind::DoesNotFit));
+            checked.problems.push_back(ProblemOf(
+                plan.planned, "", {"did not answer the find", {ProblemCode::DidNotAnswer, {}}},
+                ProblemKind::DoesNotFit));
             checked.devices.push_back(std::move(plan));
             continue;
         }
@@ -248,11 +269,12 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         FindChanges(plan, first);
         Describe(plan);
         if (several) {
-            checked.problems.push_back(ProblemOf(
-                plan.planned, "",
-                "more than one host answers for it with different settings (a second device "
-                "with that MAC, or a host forging its replies)",
-                ProblemKind::DoesNotFit));
+            checked.problems.push_back(
+                ProblemOf(plan.planned, "",
+                          {"more than one host answers for it with different settings (a second "
+                           "device with that MAC, or a host forging its replies)",
+                           {ProblemCode::SeveralHosts, {}}},
+                          ProblemKind::DoesNotFit));
         }
         bool fits = true;
         for (const auto& [key, value] : plan.changes.items()) {
@@ -266,13 +288,13 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         for (const AddressProblem& problem :
              AddressingProblems(reported, AskedOver(reported, plan.changes), local)) {
             checked.problems.push_back(ProblemOf(plan.planned, std::string(problem.row->key),
-                                                 problem.detail(), ProblemKind::DoesNotFit));
+                                                 CauseOf(problem), ProblemKind::DoesNotFit));
             fits = false;
         }
         if (plan.changing() && fits) {
             auto command = BuildSetCommand(plan.planned.family, first.record, plan.changes,
                                            plan.planned.secrets);
-            if (const auto* refusal = std::get_if<std::string>(&command)) {
+            if (const auto* refusal = std::get_if<Cause>(&command)) {
                 checked.problems.push_back(
                     ProblemOf(plan.planned, "", *refusal, ProblemKind::DoesNotFit));
             } else {

@@ -21,6 +21,13 @@ std::string DescribeProblem(const PlanProblem& problem) {
     return where.empty() ? problem.why : where + ": " + problem.why;
 }
 
+Reason ReasonOf(const PlanProblem& problem) {
+    if (problem.reason.code == ProblemCode::Text && problem.reason.values.empty()) {
+        return TextReason(problem.why);
+    }
+    return problem.reason;
+}
+
 std::optional<ProblemKind> WorstProblem(const std::vector<PlanProblem>& problems) {
     std::optional<ProblemKind> worst;
     for (const PlanProblem& problem : problems) {

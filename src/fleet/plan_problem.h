@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fleet/problem_code.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,8 +23,9 @@ struct PlanProblem {
     std::string mac;       // when the entry names one
     std::string family;
     std::string field; // empty: the entry or the plan as a whole
-    std::string why;
+    std::string why;   // as the command line says it
     ProblemKind kind = ProblemKind::BadPlan;
+    Reason reason{}; // `why` for other front ends to word; none: only `why` says it
 };
 
 // The kind that weighs most among the problems: a bad plan, then a value that does not fit,
@@ -31,5 +34,8 @@ std::optional<ProblemKind> WorstProblem(const std::vector<PlanProblem>& problems
 
 // "entry 3 (02:4E:58:02:00:01 ub), relayPort: why" for people.
 std::string DescribeProblem(const PlanProblem& problem);
+
+// The problem's reason; one given by its words alone (a plan file's reader) as those words.
+Reason ReasonOf(const PlanProblem& problem);
 
 } // namespace nimbrax::fleet

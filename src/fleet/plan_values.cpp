@@ -187,20 +187,25 @@ DeviceSettings AskedOver(const DeviceSettings& reported, const Settings& values)
 std::variant<Json, ValueError> ReadSettingValue(DeviceFamily family, std::string_view key,
                                                 const Json& value, bool fromText) {
     const FieldRow* row = PrintedRow(family, key);
+    const std::string familyKey(Traits(family).key);
     if (row == nullptr || RoleOf(family, key) != KeyRole::Setting) {
-        return ValueError{true, "no setting of " + std::string(Traits(family).key) + " devices"};
+        return ValueError{true,
+                          "no setting of " + familyKey + " devices",
+                          {ProblemCode::NotASetting, {familyKey}}};
     }
     switch (SortOf(*row)) {
     case ValueSort::Address: {
         auto parsed = ParseValue(*row, TextOfValue(value));
         if (const auto* problem = std::get_if<ValueProblem>(&parsed)) {
-            return ValueError{true, problem->message};
+            return ValueError{true, problem->message, ReasonOf(*problem)};
         }
         return PlanValue(*row, std::get<SettingValue>(parsed));
     }
     case ValueSort::Text:
         if (!value.is_string()) {
-            return ValueError{true, value.dump() + " is not a text (give it in quotes)"};
+            return ValueError{true,
+                              value.dump() + " is not a text (give it in quotes)",
+                              {ProblemCode::NotAText, {value.dump()}}};
         }
         return Json(value.get<std::string>());
     case ValueSort::Number:
@@ -208,20 +213,26 @@ std::variant<Json, ValueError> ReadSettingValue(DeviceFamily family, std::string
     }
     const auto number = NumberOf(*row, value, fromText);
     if (!number) {
-        const std::string shown = "'" + TextOfValue(value) + "' is not ";
+        const std::string text = TextOfValue(value);
+        const std::string shown = "'" + text + "' is not ";
         if (IsFlag(*row)) {
-            return ValueError{true, shown + NamesListed(*row)};
+            return ValueError{true,
+                              shown + NamesListed(*row),
+                              {ProblemCode::NotAFlag, {text, NamesListed(*row)}}};
         }
-        return ValueError{true, shown + "a number" +
-                                    (row->names.empty() ? "" : " or one of " + NamesListed(*row))};
+        if (row->names.empty()) {
+            return ValueError{true, shown + "a number", {ProblemCode::NotANumber, {text}}};
+        }
+        return ValueError{true,
+                          shown + "a number or one of " + NamesListed(*row),
+                          {ProblemCode::NotANumberOrName, {text, NamesListed(*row)}}};
     }
     // A flag other than 0 or 1 is kept as given, for FitProblem to refuse: a device reads it as
     // off, which is not what anyone asking 2 meant.
     return Json(*number);
 }
 
-std::optional<std::string> FitProblem(DeviceFamily family, std::string_view key,
-                                      const Json& value) {
+std::optional<Cause> FitProblem(DeviceFamily family, std::string_view key, const Json& value) {
     const FieldRow* row = FindRow(family, key);
     if (row == nullptr || !row->set.present()) {
         return std::nullopt;
@@ -232,13 +243,18 @@ std::optional<std::string> FitProblem(DeviceFamily family, std::string_view key,
             return std::nullopt;
         }
         if (IsFlag(*row)) {
-            return CheckValue(*row, Message::SetCommand, SettingValue(number))->detail;
+            return CauseOf(*CheckValue(*row, Message::SetCommand, SettingValue(number)), true);
         }
         const auto [low, high] = ValueRange(*row);
         const std::string range = std::to_string(low) + " to " + std::to_string(high);
-        return std::to_string(number) + " is not " +
-               (row->names.empty() ? "from " + range
-                                   : "one of " + NamesListed(*row) + " (" + range + ")");
+        if (row->names.empty()) {
+            return Cause{std::to_string(number) + " is not from " + range,
+                         {ProblemCode::NumberNotFrom,
+                          {std::to_string(number), std::to_string(low), std::to_string(high)}}};
+        }
+        return Cause{std::to_string(number) + " is not one of " + NamesListed(*row) + " (" + range +
+                         ")",
+                     {ProblemCode::NumberNotNamed, {std::to_string(number), NamesListed(*row)}}};
     }
     if (!value.is_string() || SortOf(*row) != ValueSort::Text) {
         return std::nullopt;
@@ -246,23 +262,24 @@ std::optional<std::string> FitProblem(DeviceFamily family, std::string_view key,
     const std::string text = value.get<std::string>();
     auto parsed = ParseValue(*row, text);
     if (const auto* problem = std::get_if<ValueProblem>(&parsed)) {
-        return problem->message;
+        return CauseOf(*problem, false);
     }
     if (auto problem = CheckValue(*row, Message::SetCommand, FieldText(text))) {
-        return problem->detail;
+        return CauseOf(*problem, true);
     }
     return std::nullopt;
 }
 
-std::variant<std::vector<Byte>, std::string> BuildSetCommand(DeviceFamily family,
-                                                             const std::vector<Byte>& record,
-                                                             const Settings& changes,
-                                                             const SecretSettings& secrets) {
+std::variant<std::vector<Byte>, Cause> BuildSetCommand(DeviceFamily family,
+                                                       const std::vector<Byte>& record,
+                                                       const Settings& changes,
+                                                       const SecretSettings& secrets) {
     const DeviceSettings reported = ReportedState(family, record);
     for (const auto& [row, value] : reported.values()) {
         if (row->set.present() && !changes.contains(row->key)) {
             if (auto unusable = UnusableReport(*row, value)) {
-                return *unusable + ": give " + std::string(row->key);
+                const std::string key(row->key);
+                return Cause{*unusable + ": give " + key, {ProblemCode::UnusableReport, {key}}};
             }
         }
     }
@@ -272,15 +289,16 @@ std::variant<std::vector<Byte>, std::string> BuildSetCommand(DeviceFamily family
     }
     const Encoded command = EncodeMessage(wanted, Message::SetCommand);
     if (!command) {
-        return "the " + std::string(command.refused->label) +
-               " holds a character the device code page cannot represent";
+        return Cause{"the " + std::string(command.refused->label) +
+                         " holds a character the device code page cannot represent",
+                     {ProblemCode::TextNotEncodable, {std::string(command.refused->key)}}};
     }
     return *command.bytes;
 }
 
-std::vector<std::string> Unapplied(DeviceFamily family, const Settings& changes,
-                                   const SecretSettings& secrets, const std::vector<Byte>& reply) {
-    std::vector<std::string> unapplied;
+std::vector<Cause> Unapplied(DeviceFamily family, const Settings& changes,
+                             const SecretSettings& secrets, const std::vector<Byte>& reply) {
+    std::vector<Cause> unapplied;
     const DeviceSettings reported = ReportedState(family, reply);
     const auto shown = [](const Json& v) {
         return v.is_string() ? "'" + EscapeControls(v.get<std::string>()) + "'" : v.dump();
@@ -291,13 +309,17 @@ std::vector<std::string> Unapplied(DeviceFamily family, const Settings& changes,
             continue;
         }
         const SettingValue* now = reported.find(key);
-        unapplied.push_back(key + ": asked " + shown(value) + ", device reports " +
-                            (now ? shown(PlanValue(*row, *now)) : "nothing"));
+        const std::optional<Json> reports =
+            now ? std::optional(PlanValue(*row, *now)) : std::nullopt;
+        unapplied.push_back({key + ": asked " + shown(value) + ", device reports " +
+                                 (reports ? shown(*reports) : "nothing"),
+                             {ProblemCode::NotTaken,
+                              {key, TextOfValue(value), reports ? TextOfValue(*reports) : ""}}});
     }
     for (const auto& [key, password] : secrets) {
         const FieldRow* row = PrintedRow(family, key);
         if (row != nullptr && !Holds(reported, *row, FieldText(password))) {
-            unapplied.push_back(key + ": not taken");
+            unapplied.push_back({key + ": not taken", {ProblemCode::SecretNotTaken, {key}}});
         }
     }
     return unapplied;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fleet/problem_code.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
 #include "protocol/device_settings.h"
@@ -58,6 +59,7 @@ protocol::DeviceSettings AskedOver(const protocol::DeviceSettings& reported,
 struct ValueError {
     bool wrongType = false; // not a value of the field's kind at all; else it does not fit
     std::string why;
+    Reason reason;
 };
 
 // A plan's value for a setting in the form ReportedSettings gives: a dotted address, an
@@ -71,22 +73,22 @@ ReadSettingValue(protocol::DeviceFamily family, std::string_view key,
 // Why a value the device is to take does not fit its field (a range or list of names, a rule
 // such as a non-empty name, a character or byte limit, a character the device code page
 // cannot hold), as CheckValue finds it but without naming the field; empty when it fits.
-std::optional<std::string> FitProblem(protocol::DeviceFamily family, std::string_view key,
-                                      const nlohmann::ordered_json& value);
+std::optional<Cause> FitProblem(protocol::DeviceFamily family, std::string_view key,
+                                const nlohmann::ordered_json& value);
 
 // The family's set command for the device whose find reply is `record`, asking `changes`
 // (and `secrets`); every other field goes back as the device reported it, texts byte for
 // byte. The reason when what the device reports leaves the command incomplete (no name, no
 // relay address, port 0: UnusableReport).
-std::variant<std::vector<protocol::Byte>, std::string>
+std::variant<std::vector<protocol::Byte>, Cause>
 BuildSetCommand(protocol::DeviceFamily family, const std::vector<protocol::Byte>& record,
                 const Settings& changes, const SecretSettings& secrets = {});
 
 // One line for each asked value the reply does not show ("relayPort: asked 6000, device
 // reports 5000"; a password only "apPassword: not taken"). Empty when it shows every one.
-std::vector<std::string> Unapplied(protocol::DeviceFamily family, const Settings& changes,
-                                   const SecretSettings& secrets,
-                                   const std::vector<protocol::Byte>& reply);
+std::vector<Cause> Unapplied(protocol::DeviceFamily family, const Settings& changes,
+                             const SecretSettings& secrets,
+                             const std::vector<protocol::Byte>& reply);
 
 // The device password the find reply reports, to compare with what the user gave.
 std::string ReportedPassword(protocol::DeviceFamily family,

@@ -29,14 +29,16 @@ std::string_view Trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-ValueProblem Syntax(std::string message) {
+ValueProblem Syntax(std::string message, ValueIssue issue, std::vector<std::string> values) {
     std::string detail = message;
-    return {Kind::Syntax, std::move(message), std::move(detail)};
+    return {Kind::Syntax, std::move(message), std::move(detail), issue, std::move(values)};
 }
 
 // A problem whose message names the field first: "the name" and what is wrong with it.
-ValueProblem Named(const FieldRow& row, std::string detail) {
-    return {Kind::DoesNotFit, "the " + std::string(row.label) + " " + detail, std::move(detail)};
+ValueProblem Named(const FieldRow& row, std::string detail, ValueIssue issue,
+                   std::vector<std::string> values) {
+    return {Kind::DoesNotFit, "the " + std::string(row.label) + " " + detail, std::move(detail),
+            issue, std::move(values)};
 }
 
 std::pair<std::int64_t, std::int64_t> RangeOf(const FieldRow& row) {
@@ -99,22 +101,28 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
         if (const auto number = IsFlag(row) ? DecimalOf(text, true) : std::nullopt) {
             return SettingValue(*number);
         }
-        return Syntax(Quoted(text) +
-                      (IsFlag(row) ? " is not " + FlagValues(row) + " (" + NamesText(row) + ")"
-                                   : " is not one of the allowed values"));
+        if (IsFlag(row)) {
+            return Syntax(Quoted(text) + " is not " + FlagValues(row) + " (" + NamesText(row) + ")",
+                          ValueIssue::NotAFlag, {std::string(text), NamesText(row)});
+        }
+        return Syntax(Quoted(text) + " is not one of the allowed values", ValueIssue::NotOneOfNames,
+                      {std::string(text)});
     }
     if (!row.names.empty() || form == ValueForm::Reported) {
         // As the reports print it; whether the field takes it is CheckValue's.
         const auto number = DecimalOf(text, true);
         if (!number) {
-            return Syntax(Quoted(text) + " is not a number");
+            return Syntax(Quoted(text) + " is not a number", ValueIssue::NotANumber,
+                          {std::string(text)});
         }
         return SettingValue(*number);
     }
     const auto [low, high] = RangeOf(row);
     const auto number = DecimalOf(text, false, std::to_string(high).size());
     if (!number || *number < low || *number > high) {
-        return Syntax(Quoted(text) + " is not a number from " + RangeText(row));
+        return Syntax(Quoted(text) + " is not a number from " + RangeText(row),
+                      ValueIssue::NotANumberFrom,
+                      {std::string(text), std::to_string(low), std::to_string(high)});
     }
     return SettingValue(*number);
 }
@@ -125,12 +133,14 @@ std::variant<SettingValue, ValueProblem> ParseText(const FieldRow& row, std::str
         break;
     case TextRule::NotEmpty:
         if (text.empty()) {
-            return Syntax("the " + std::string(row.label) + " must not be empty");
+            return Syntax("the " + std::string(row.label) + " must not be empty", ValueIssue::Empty,
+                          {});
         }
         break;
     case TextRule::RelayAddress:
         if (!IsValidRelayAddressInput(text)) {
-            return Syntax(Quoted(text) + " is " + std::string(RuleText(row.textRule)));
+            return Syntax(Quoted(text) + " is " + std::string(RuleText(row.textRule)),
+                          ValueIssue::NotRelayAddress, {std::string(text)});
         }
         break;
     }
@@ -142,11 +152,17 @@ std::optional<ValueProblem> CheckNumber(const FieldRow& row, std::int64_t number
         return std::nullopt;
     }
     if (IsFlag(row)) {
-        return Named(row, std::to_string(number) + " is not " + FlagValues(row));
+        return Named(row, std::to_string(number) + " is not " + FlagValues(row),
+                     ValueIssue::NumberNotFlag, {std::to_string(number)});
     }
-    return Named(row, std::to_string(number) + (row.names.empty()
-                                                    ? " is not a number from " + RangeText(row)
-                                                    : " is not " + NamesText(row)));
+    if (row.names.empty()) {
+        const auto [low, high] = RangeOf(row);
+        return Named(row, std::to_string(number) + " is not a number from " + RangeText(row),
+                     ValueIssue::NumberNotFrom,
+                     {std::to_string(number), std::to_string(low), std::to_string(high)});
+    }
+    return Named(row, std::to_string(number) + " is not " + NamesText(row),
+                 ValueIssue::NumberNotNamed, {std::to_string(number), NamesText(row)});
 }
 
 std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, const FieldText& text,
@@ -156,9 +172,12 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
     }
     const std::string& typed = text.value();
     if (OverLimit(row, typed)) {
-        return Named(row, "has " + std::to_string(CharacterCount(typed)) +
-                              " characters; the device takes at most " +
-                              std::to_string(row.maxChars));
+        const std::size_t characters = CharacterCount(typed);
+        return Named(row,
+                     "has " + std::to_string(characters) +
+                         " characters; the device takes at most " + std::to_string(row.maxChars),
+                     ValueIssue::TooManyCharacters,
+                     {std::to_string(characters), std::to_string(row.maxChars)});
     }
     const Placement& place = row.at(message).present() ? row.at(message) : FirstPlacement(row);
     std::optional<std::size_t> bytes;
@@ -171,11 +190,14 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
     std::vector<Byte> scratch(place.span.end(), 0);
     const MessageField field{row.key, row.label, place.span, place.kind};
     if (!bytes || (*bytes < place.span.size && !WriteField(scratch, field, typed, codePage))) {
-        return Named(row, "holds a character the device code page cannot represent");
+        return Named(row, "holds a character the device code page cannot represent",
+                     ValueIssue::NotInCodePage, {});
     }
     if (*bytes >= place.span.size) {
-        return Named(row, "needs " + std::to_string(*bytes) + " bytes; its field holds at most " +
-                              std::to_string(place.span.size - 1));
+        const std::string most = std::to_string(place.span.size - 1);
+        return Named(row,
+                     "needs " + std::to_string(*bytes) + " bytes; its field holds at most " + most,
+                     ValueIssue::TooManyBytes, {std::to_string(*bytes), most});
     }
     return std::nullopt;
 }
@@ -245,13 +267,15 @@ std::variant<SettingValue, ValueProblem> ParseValue(const FieldRow& row, std::st
     if (FirstPlacement(row).kind == K::Mac) {
         const auto mac = ParseMac(text);
         if (!mac) {
-            return Syntax(Quoted(text) + " is not a MAC address like 00:1A:2B:3C:4D:5E");
+            return Syntax(Quoted(text) + " is not a MAC address like 00:1A:2B:3C:4D:5E",
+                          ValueIssue::NotAMac, {std::string(text)});
         }
         return SettingValue(FormatMacUpper(*mac));
     }
     const auto ip = ParseIpv4(text);
     if (!ip) {
-        return Syntax(Quoted(text) + " is not a dotted IPv4 address");
+        return Syntax(Quoted(text) + " is not a dotted IPv4 address", ValueIssue::NotAnAddress,
+                      {std::string(text)});
     }
     return SettingValue(FormatIpv4(*ip));
 }

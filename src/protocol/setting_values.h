@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 // A field's values as people write them, and the limits its row sets: what the command line,
 // plans and the window check before anything is sent.
@@ -30,6 +31,26 @@ bool IsFlag(const FieldRow& row);
 // Whether a typed text has more characters than the field takes.
 bool OverLimit(const FieldRow& row, std::string_view text);
 
+// What is wrong with a value, for a front end that words it in a language of its own; the
+// values it names are the problem's `values`, in the order listed here.
+enum class ValueIssue {
+    Unnamed,           // nothing: only the message says it
+    NotOneOfNames,     // the text
+    NotANumber,        // the text
+    NotANumberFrom,    // the text, the lowest and the highest number
+    NumberNotFrom,     // the number, the lowest and the highest
+    NumberNotNamed,    // the number, the names ("client, standalone or server")
+    NotAFlag,          // the text, the names ("1 (on) or 0 (off)"); a flag is 0 or 1
+    NumberNotFlag,     // the number, which is not 0 or 1
+    Empty,             // nothing
+    NotRelayAddress,   // the text
+    NotAMac,           // the text
+    NotAnAddress,      // the text
+    TooManyCharacters, // the characters, the most the device takes
+    NotInCodePage,     // nothing
+    TooManyBytes,      // the bytes, the most the field holds
+};
+
 struct ValueProblem {
     enum class Kind {
         Syntax,     // not a value of the field's sort at all
@@ -40,6 +61,8 @@ struct ValueProblem {
     // The message without the field it begins by naming ("has 30 characters; the device
     // takes at most" its limit), for callers that name the field themselves; else the message.
     std::string detail;
+    ValueIssue issue = ValueIssue::Unnamed;
+    std::vector<std::string> values;
 };
 
 // How a value is written: as typed on a command line ("standalone", "on"), or as the reports

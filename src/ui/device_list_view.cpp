@@ -211,10 +211,14 @@ void DeviceListView::setAdapterColumnShown(bool shown) {
 }
 
 void DeviceListView::setRows(std::vector<QStringList> rows, std::uint64_t source) {
+    const bool selected = selectionModel()->hasSelection();
     m_model.setRows(std::move(rows));
     m_rowsSource = source;
     m_conflictsShown = 0;
     m_notifiedCurrent = -1;
+    if (selected) {
+        emit selectionCleared();
+    }
 }
 
 void DeviceListView::appendRows(std::vector<QStringList> rows) {
@@ -227,10 +231,15 @@ void DeviceListView::replaceRow(int row, QStringList texts) {
 }
 
 void DeviceListView::clearSelectionSilently() {
-    // A reset, unlike clear(), tells no one: as a rebuild leaves the list, without the cost.
+    const bool selected = selectionModel()->hasSelection();
+    // A reset, unlike clear(), sends no item notification: as a rebuild leaves the list, without
+    // the cost.
     selectionModel()->reset();
     m_notifiedCurrent = -1;
     viewport()->update();
+    if (selected) {
+        emit selectionCleared();
+    }
 }
 
 void DeviceListView::clearRows() {

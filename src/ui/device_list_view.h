@@ -93,6 +93,9 @@ signals:
     // that is now selected, the row that lost its selection, or the focused row; -1 when the
     // focus leaves every row. Rows moved by the sort or the filter notify nothing.
     void itemChanged(int row);
+    // A rebuild cleared the selection, which it does without an itemChanged notification: for
+    // what follows the whole selection (several rows' actions) rather than the form's row.
+    void selectionCleared();
 
 private:
     void fitRowHeightToFont();

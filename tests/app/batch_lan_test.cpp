@@ -47,6 +47,7 @@ namespace {
 constexpr int kDeadlineMs = 60000;    // shared machines: generous
 constexpr std::size_t kMatching = 50; // devices whose password is kPassword
 constexpr std::size_t kOthers = 5;    // devices with another password
+constexpr std::size_t kServers = 3;   // server-family devices beside them
 const QString kPassword = QStringLiteral("batch-pw");
 
 template <class Dialog> Dialog* Shown() {
@@ -157,6 +158,7 @@ private slots:
     void aCancelHalfwaySaysWhichWereSent();
     void twoDevicesGivenOneAddressBlockThePreview();
     void addressingNoDeviceMayHaveIsRefusedNamingTheField();
+    void serverDevicesTakeNewAddressesAndAreAskedNoName();
 
 private:
     // Selects the devices with these indices, in the list's order.
@@ -187,6 +189,9 @@ void BatchLanTest::initTestCase() {
         records.push_back({{"family", "ub"},
                            {"index", i},
                            {"password", i < kMatching ? kPassword.toStdString() : "other-pw"}});
+    }
+    for (std::size_t i = 0; i < kServers; ++i) {
+        records.push_back({{"family", "server"}, {"index", i}});
     }
     const QString recordsPath = m_state.path() + QStringLiteral("/records.json");
     QFile file(recordsPath);
@@ -271,7 +276,16 @@ void BatchLanTest::fiftyDevicesTakeOneRelayPortAndAreVerified() {
     QCOMPARE(preview->markedRows(), 0);
     for (int row = 0; row < preview->table().rowCount(); ++row) {
         QCOMPARE(preview->table().item(row, batch::PreviewDialog::Field)->text(),
-                 QStringLiteral("relayPort"));
+                 QStringLiteral("포트"));
+        // What each device reports now: the simulator gives device i port 5000 + i.
+        const std::string mac =
+            preview->table().item(row, batch::PreviewDialog::Mac)->text().toLower().toStdString();
+        std::size_t index = 0;
+        while (index < kMatching && MacOf(index) != mac) {
+            ++index;
+        }
+        QCOMPARE(preview->table().item(row, batch::PreviewDialog::Before)->text(),
+                 QString::number(5000 + index));
         QCOMPARE(preview->table().item(row, batch::PreviewDialog::After)->text(),
                  QStringLiteral("6100"));
     }
@@ -284,11 +298,17 @@ void BatchLanTest::fiftyDevicesTakeOneRelayPortAndAreVerified() {
     QCOMPARE(journal.runs.size(), std::size_t{1});
     QCOMPARE(journal.sends, kMatching);
     QCOMPARE(journal.results.size(), kMatching);
-    // The window finds again by itself and lists what the devices took.
+    // The window finds again by itself and lists what the devices took; the selection its
+    // rebuild cleared takes the summary and the batch's button with it.
     results->close();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isControlEnabled(ids::kFindButton), kDeadlineMs);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceList(ids::kDeviceList)->rowCount(),
                               int(kMatching + kOthers), kDeadlineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceList(ids::kDeviceList)->selectedRows().size(),
+                              std::size_t{0}, kDeadlineMs);
+    QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("SelectionSummary"))->isVisible());
+    QVERIFY(m_window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(!m_window->batchActions().settingsButton().isEnabled());
 }
 
 void BatchLanTest::devicesWithAnotherPasswordAreListedAndLeftOut() {
@@ -308,7 +328,7 @@ void BatchLanTest::devicesWithAnotherPasswordAreListedAndLeftOut() {
         const std::string mac = results->table().item(row, 0)->text().toLower().toStdString();
         const bool other = mac >= MacOf(kMatching) && mac <= MacOf(kMatching + kOthers - 1);
         QCOMPARE(results->table().item(row, batch::ResultsDialog::Reason)->text(),
-                 other ? QStringLiteral("the password given does not match the device's")
+                 other ? QStringLiteral("입력한 비밀번호가 장치의 비밀번호와 다릅니다")
                        : QString());
     }
     const JournalLines journal = ReadJournal(m_journal, m_seenRuns);
@@ -362,7 +382,7 @@ void BatchLanTest::aCancelHalfwaySaysWhichWereSent() {
         QCOMPARE(journal.results.contains(mac), sent);
         if (!sent) {
             QCOMPARE(results->table().item(row, batch::ResultsDialog::Reason)->text(),
-                     QStringLiteral("cancelled before it was sent"));
+                     QStringLiteral("보내기 전에 취소되었습니다"));
         }
     }
 }
@@ -385,7 +405,7 @@ void BatchLanTest::twoDevicesGivenOneAddressBlockThePreview() {
     for (int row = 0; row < preview->table().rowCount(); ++row) {
         if (!preview->table().item(row, batch::PreviewDialog::Problem)->text().isEmpty()) {
             QCOMPARE(preview->table().item(row, batch::PreviewDialog::Field)->text(),
-                     QStringLiteral("ip"));
+                     QStringLiteral("IP 주소"));
             marked.insert(preview->table().item(row, 0)->text());
         }
     }
@@ -408,9 +428,9 @@ void BatchLanTest::addressingNoDeviceMayHaveIsRefusedNamingTheField() {
     QCOMPARE(preview->markedRows(), 2);
     for (int row = 0; row < preview->table().rowCount(); ++row) {
         QCOMPARE(preview->table().item(row, batch::PreviewDialog::Field)->text(),
-                 QStringLiteral("netmask"));
+                 QStringLiteral("서브넷 마스크"));
         QCOMPARE(preview->table().item(row, batch::PreviewDialog::Problem)->text(),
-                 QStringLiteral("255.0.255.0 is not a contiguous netmask"));
+                 QStringLiteral("255.0.255.0: 연속된 서브넷 마스크가 아닙니다"));
     }
     preview->reject();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->batchActions().running(), kDeadlineMs);
@@ -419,19 +439,61 @@ void BatchLanTest::addressingNoDeviceMayHaveIsRefusedNamingTheField() {
                               int(kMatching + kOthers), kDeadlineMs);
 
     Select({0, 1});
-    m_harness->dialogRunner.enqueue([](QDialog& dialog) {
+    bool refused = false;
+    m_harness->dialogRunner.enqueue([&](QDialog& dialog) {
         auto& settings = dynamic_cast<batch::BatchSettingsDialog&>(dialog);
         settings.setValue("netmask", "255.255.255.0");
         settings.setAddressRange(QStringLiteral("10.102.0.250-10.102.1.5"));
         dialog.accept();
+        // Kept open, the range's line naming the network it would leave.
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(settings.problemText("ip"),
+                 QStringLiteral("범위 10.102.0.250-10.102.1.5이(가) 네트워크 10.102.0.0/24의 "
+                                "경계를 넘습니다"));
+        refused = true;
+        dialog.reject();
     });
     m_window->batchActions().settingsButton().click();
-    QCOMPARE(
-        m_harness->messageBoxes.texts().value(0),
-        QStringLiteral("설정할 수 없습니다:\nip: the range 10.102.0.250-10.102.1.5 crosses the "
-                       "edge of the network 10.102.0.0/24"));
+    QVERIFY(refused);
     QVERIFY(Shown<batch::PreviewDialog>() == nullptr);
     QVERIFY(!m_window->batchActions().running());
+}
+
+// No command changes a server-family device's name: it is not offered, and the addresses the
+// devices take are verified (never "not as asked" for a name nobody could send).
+void BatchLanTest::serverDevicesTakeNewAddressesAndAreAskedNoName() {
+    m_window->button(editor::ControlsOf(DeviceFamily::Server).radioId)->click();
+    m_window->button(ids::kFindButton)->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->deviceList(ids::kDeviceList)->rowCount(), int(kServers),
+                              kDeadlineMs);
+    m_window->deviceList(ids::kDeviceList)->selectAll();
+    bool offered = true;
+    batch::PreviewDialog* preview = Preview([&](batch::BatchSettingsDialog& dialog) {
+        offered = dialog.tick("name") != nullptr;
+        dialog.setAddressRange(QStringLiteral("10.101.0.200-10.101.0.220"));
+    });
+    QVERIFY(!offered);
+    QVERIFY(preview);
+    QCOMPARE(preview->table().rowCount(), int(kServers));
+    for (int row = 0; row < preview->table().rowCount(); ++row) {
+        // What each device reports now, never an empty "before".
+        QVERIFY(preview->table()
+                    .item(row, batch::PreviewDialog::Before)
+                    ->text()
+                    .startsWith(QStringLiteral("10.101.0.")));
+    }
+    // A server-family device asks no password.
+    preview->sendButton().click();
+    QTRY_VERIFY_WITH_TIMEOUT(Shown<batch::ResultsDialog>() != nullptr, kDeadlineMs);
+    batch::ResultsDialog* results = Shown<batch::ResultsDialog>();
+    QCOMPARE(ResultCounts(*results),
+             (std::map<QString, int>{{QStringLiteral("확인됨"), int(kServers)}}));
+    const JournalLines journal = ReadJournal(m_journal, m_seenRuns);
+    m_seenRuns.insert(journal.runs.begin(), journal.runs.end());
+    QCOMPARE(journal.sends, kServers);
+    results->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->batchActions().running(), kDeadlineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isControlEnabled(ids::kFindButton), kDeadlineMs);
 }
 
 NIMBRAX_OFFSCREEN_TEST_MAIN(BatchLanTest)

@@ -1,8 +1,10 @@
 // Pictures of a batch from the window on a real X server (Xvfb), against simulated devices in a
-// network test bed: the preview of six UB devices given a relay port and addresses from a range,
-// one address already held by a server-family device and so marked; then a run where two of them
-// have another password: verified and not-sent rows. Saved in the directory given, for people to
-// look at; nothing is asserted on the layout.
+// network test bed, in Korean and in English, the window grown to 1400 x 1000: several rows
+// selected with the summary of what they share; the batch dialog refusing a range too small for
+// the selection, its line marked; the preview of six UB devices given a relay port and addresses
+// from a range, one address already held by a server-family device and so marked; then a run
+// where two of them have another password: verified and not-sent rows. Saved in the directory
+// given, for people to look at; nothing is asserted on the layout.
 #include "adapters/adapter_query.h"
 #include "app/batch_actions.h"
 #include "app/main_window.h"
@@ -14,11 +16,13 @@
 #include "support/devsim_process.h"
 #include "support/network_namespace.h"
 #include "ui/device_list_view.h"
+#include "ui/language.h"
 #include "window_harness.h"
 #include "window_shot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +39,7 @@ namespace {
 constexpr int kDeadlineMs = 60000;
 constexpr std::size_t kDevices = 6; // UB devices; the last two have another password
 const QString kPassword = QStringLiteral("shot-pw");
+const QSize kGrown(1400, 1000);
 
 bool Fail(const char* what) {
     std::fprintf(stderr, "batch screenshots: %s\n", what);
@@ -98,34 +103,45 @@ batch::PreviewDialog* OpenPreview(app::CNimbraxDetectorNewDlg& window,
     return Shown<batch::PreviewDialog>();
 }
 
-bool TakeScreenshots(const QString& directory) {
-    const testing::TestBed& bed = testing::Bed();
-    QTemporaryDir state;
-    if (!state.isValid()) {
-        return Fail("no temporary directory");
-    }
-    qputenv("XDG_STATE_HOME", state.path().toUtf8()); // the run's journal
-    const QString records = WriteRecords(state);
-    if (records.isEmpty()) {
-        return Fail("cannot write the devices' records");
-    }
-    testing::DevsimProcess devices(bed.lan1Ns, {"--interface", bed.deviceIf1, "--count", "0",
-                                                "--records", records.toStdString()});
-    if (!devices.WaitReady()) {
-        return Fail("nimbrax-devsim did not start");
-    }
+// One language's pictures, their names ending in `suffix`.
+bool TakeScreenshots(const QString& directory, const QString& suffix) {
     const adapters::SystemAdapterQuery systemAdapters;
     app::testing::WindowHarness harness;
     harness.query = &systemAdapters;
-    harness.profile.m_value = bed.toolIp1;
+    harness.profile.m_value = testing::Bed().toolIp1;
     const auto window = harness.OpenWindow();
-    window->move(20, 20);
+    window->setGeometry(QRect(QPoint(20, 20), kGrown));
     window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
     window->button(ids::kFindButton)->click();
     if (!QTest::qWaitFor(
-            [&] { return window->deviceList(ids::kDeviceList)->rowCount() == int(kDevices); },
+            [&] {
+                return window->deviceList(ids::kDeviceList)->rowCount() == int(kDevices) &&
+                       window->isControlEnabled(ids::kFindButton);
+            },
             kDeadlineMs)) {
         return Fail("the UB find listed too few devices");
+    }
+    harness.clock.Advance(std::chrono::milliseconds(2000)); // the find has listened
+    window->deviceList(ids::kDeviceList)->selectAll();
+    if (!Shoot(*window, directory + QStringLiteral("/batch-selection%1.png").arg(suffix))) {
+        return false;
+    }
+
+    // Three addresses for six devices: the dialog stays open with the range marked.
+    bool shot = false;
+    harness.dialogRunner.enqueue([&](QDialog& dialog) {
+        auto& settings = dynamic_cast<batch::BatchSettingsDialog&>(dialog);
+        settings.setValue("relayPort", QStringLiteral("6100"));
+        settings.setNamePattern(QStringLiteral("sensor-{n}"), 1);
+        settings.setAddressRange(QStringLiteral("10.102.1.41-10.102.1.43"));
+        settings.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        shot = !settings.problemText("ip").isEmpty() &&
+               Shoot(settings, directory + QStringLiteral("/batch-settings%1.png").arg(suffix));
+        settings.reject();
+    });
+    window->batchActions().settingsButton().click();
+    if (!shot) {
+        return Fail("the batch dialog did not refuse the range");
     }
 
     batch::PreviewDialog* preview =
@@ -136,8 +152,8 @@ bool TakeScreenshots(const QString& directory) {
     if (preview == nullptr || preview->markedRows() != 1) {
         return Fail("the preview did not mark the address the server-family device holds");
     }
-    preview->setGeometry(40, 40, 1180, 420); // wide enough for the problem's text
-    if (!Shoot(*preview, directory + QStringLiteral("/batch-preview.png"))) {
+    preview->setGeometry(40, 40, 1180, 420);
+    if (!Shoot(*preview, directory + QStringLiteral("/batch-preview%1.png").arg(suffix))) {
         return false;
     }
     preview->reject();
@@ -168,8 +184,43 @@ bool TakeScreenshots(const QString& directory) {
         return Fail("the run showed no results");
     }
     batch::ResultsDialog* results = Shown<batch::ResultsDialog>();
-    results->setGeometry(40, 40, 1020, 360);
-    return Shoot(*results, directory + QStringLiteral("/batch-results.png"));
+    results->setGeometry(40, 40, 1180, 360);
+    if (!Shoot(*results, directory + QStringLiteral("/batch-results%1.png").arg(suffix))) {
+        return false;
+    }
+    results->close();
+    // The window finds again after the run; closing it then waits for nothing.
+    return QTest::qWaitFor([&] { return !window->batchActions().running(); }, kDeadlineMs);
+}
+
+bool TakeScreenshots(const QString& directory) {
+    QTemporaryDir state;
+    if (!state.isValid()) {
+        return Fail("no temporary directory");
+    }
+    qputenv("XDG_STATE_HOME", state.path().toUtf8()); // the runs' journal
+    const QString records = WriteRecords(state);
+    if (records.isEmpty()) {
+        return Fail("cannot write the devices' records");
+    }
+    const testing::TestBed& bed = testing::Bed();
+    for (const auto& [language, suffix] :
+         {std::pair{ui::Language::Korean, QString()},
+          std::pair{ui::Language::English, QStringLiteral("-en")}}) {
+        // The devices as they were at the start, for each language's pictures alike.
+        testing::DevsimProcess devices(bed.lan1Ns, {"--interface", bed.deviceIf1, "--count", "0",
+                                                    "--records", records.toStdString()});
+        if (!devices.WaitReady()) {
+            return Fail("nimbrax-devsim did not start");
+        }
+        if (!ui::UseLanguage(language)) {
+            return Fail("the English translation is missing");
+        }
+        if (!TakeScreenshots(directory, suffix)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace

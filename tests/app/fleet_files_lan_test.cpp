@@ -246,7 +246,7 @@ void FleetFilesLanTest::aBackupRestoredAfterACommandLineChangeGivesTheDevicesThe
     QVERIFY(preview);
     // The changes back, before anything is sent; the third device stays as it is.
     QCOMPARE(Column(preview->table(), batch::PreviewDialog::Field),
-             (QStringList{"name", "relayPort", "relayPort", ""}));
+             (QStringList{"이름", "포트", "포트", ""}));
     QCOMPARE(Column(preview->table(), batch::PreviewDialog::Before),
              (QStringList{"<b>바뀐</b>", "7000", "7001", ""}));
     QCOMPARE(Column(preview->table(), batch::PreviewDialog::After),

@@ -135,12 +135,13 @@ void FleetFilesTest::aFileThatIsNoPlanIsNamedWithItsProblemsAndNothingStarts_dat
     QTest::newRow("unknown key")
         << QByteArray(R"([{"mac":"00:50:C2:00:00:01","family":"ub","relayPrt":6000}])")
         << QString("relayPrt");
+    // Fields under the window's labels, reasons in its words.
     QTest::newRow("a password")
         << QByteArray(R"([{"mac":"00:50:C2:00:00:01","family":"ub","password":"x"}])")
-        << QString("password");
+        << QString("장치 비밀번호: 계획에는 비밀번호를 넣지 않습니다");
     QTest::newRow("wrong kind")
         << QByteArray(R"([{"mac":"00:50:C2:00:00:01","family":"ub","relayPort":"6000"}])")
-        << QString("relayPort");
+        << QString("포트: '6000'은(는) 숫자가 아닙니다");
 }
 
 void FleetFilesTest::aFileThatIsNoPlanIsNamedWithItsProblemsAndNothingStarts() {

@@ -226,6 +226,7 @@ private slots:
     void strayAcknowledgementsCauseNoFind();
     void clicksWhileTheAcknowledgementPathRunsDoNothing();
     void statusLineTellsWhatTheWindowDoes();
+    void theStatusLineNamesTheFamilyWithoutItsMnemonic();
     void anEmptyListNamesWhatStandsInTheWay_data();
     void anEmptyListNamesWhatStandsInTheWay();
     void serverDevicesAreShownAndTakeTheirNewAddressing();
@@ -677,6 +678,32 @@ void WindowLanTest::statusLineTellsWhatTheWindowDoes() {
                               qPrintable(status.toolTip()), kDeadlineMs);
     QCOMPARE(status.wholeText(), nobody);
     QVERIFY(harness.messageBoxes.texts().isEmpty());
+}
+
+// In English the family buttons' captions carry mnemonics ("Nimbrax &Orvo™ server"): the '&'
+// marks Alt+O there, and in no other text.
+void WindowLanTest::theStatusLineNamesTheFamilyWithoutItsMnemonic() {
+    QVERIFY(ui::UseLanguage(ui::Language::English));
+    const auto korean = qScopeGuard([] { ui::UseLanguage(ui::Language::Korean); });
+    const auto devices =
+        StartDevsim(m_bed->lan1Ns, m_bed->deviceIf1, {"--family", "server", "--count", "2"});
+    QVERIFY(devices);
+    WindowHarness harness;
+    const auto window = OpenOnAdapter(harness, m_bed->toolIp1);
+    const QString adapter = QString::fromStdString(m_bed->toolIp1 + " " + m_bed->toolIf1);
+    QVERIFY(window->button(editor::ControlsOf(DeviceFamily::Server).radioId)->text().contains('&'));
+    QVERIFY(harness.FirstFindRan());
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(*window), 2, kDeadlineMs);
+    harness.clock.Advance(2000ms);
+    QCOMPARE(window->statusLine().wholeText(),
+             QStringLiteral("2 devices found — Nimbrax Orvo™ server · ") + adapter);
+    // Nobody of the family answers.
+    window->button(editor::ControlsOf(DeviceFamily::UB).radioId)->click();
+    window->button(ids::kFindButton)->click();
+    harness.clock.Advance(2000ms);
+    QVERIFY2(window->statusLine().wholeText().startsWith(
+                 QStringLiteral("No device answered — Nimbrax Eluk™ · ")),
+             qPrintable(window->statusLine().wholeText()));
 }
 
 void WindowLanTest::anEmptyListNamesWhatStandsInTheWay_data() {

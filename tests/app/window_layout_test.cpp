@@ -3,15 +3,25 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/settings_profile.h"
+#include "control_overlaps.h"
+#include "discovery/device_table.h"
 #include "editor/family/family_controls.h"
+#include "editor/list/device_list_fill.h"
 #include "editor/window_controls.h"
+#include "protocol/display_format.h"
+#include "support/protocol_vectors.h"
 #include "ui/device_list_view.h"
+#include "ui/language.h"
+#include "ui/plain_text.h"
 #include "window_harness.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,11 +33,16 @@ using namespace nimbrax;
 using app::CNimbraxDetectorNewDlg;
 using app::testing::WindowHarness;
 using protocol::DeviceFamily;
+using ui::Language;
 namespace ids = editor::ids;
+namespace vectors = nimbrax::testing::vectors;
+
+Q_DECLARE_METATYPE(Language)
 
 namespace {
 
 const QSize kGrown(1400, 1000);
+constexpr int kDevices = 10;
 
 std::string LockName() {
     return "nimbrax-window-layout-test-" + std::to_string(QCoreApplication::applicationPid());
@@ -59,6 +74,8 @@ private slots:
     void theWindowComesBackAsItWasLeft();
     void aProfileWithJunkOpensTheWindowAsWithout_data();
     void aProfileWithJunkOpensTheWindowAsWithout();
+    void theSelectionSummaryHasItsPlaceAndFollowsTheSelectionThroughARefind_data();
+    void theSelectionSummaryHasItsPlaceAndFollowsTheSelectionThroughARefind();
 
 private:
     // The profile file of the tool, as QSettings keeps it under the test's own home.
@@ -253,6 +270,103 @@ void WindowLayoutTest::aProfileWithJunkOpensTheWindowAsWithout() {
                line.starts_with("No screen holds");
     };
     QCOMPARE(std::ranges::any_of(harness.debug.lines(), aboutTheLayout), said);
+}
+
+void WindowLayoutTest::theSelectionSummaryHasItsPlaceAndFollowsTheSelectionThroughARefind_data() {
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("size"); // "template", "grown" or "maximised"
+    for (const auto& [name, language] :
+         {std::pair{"Korean", Language::Korean}, std::pair{"English", Language::English}}) {
+        for (const char* size : {"template", "grown", "maximised"}) {
+            QTest::addRow("%s, %s", name, size) << language << QString::fromLatin1(size);
+        }
+    }
+}
+
+void WindowLayoutTest::theSelectionSummaryHasItsPlaceAndFollowsTheSelectionThroughARefind() {
+    QFETCH(Language, language);
+    QFETCH(QString, size);
+    QVERIFY(ui::UseLanguage(language));
+    const auto korean = qScopeGuard([] { ui::UseLanguage(Language::Korean); });
+    std::vector<std::vector<protocol::Byte>> replies;
+    for (int i = 0; i < kDevices; ++i) {
+        replies.push_back(vectors::WithFields(
+            vectors::UbFindReply(),
+            {{"mac", protocol::FormatMacUpper({0x02, 0x4E, 0x58, 2, 0, protocol::Byte(i)})},
+             {"ip", "10.77.0." + std::to_string(10 + i)},
+             {"name", "입출력 장치 " + std::to_string(i)}}));
+    }
+    WindowHarness harness;
+    const auto window = app::testing::OpenListing(harness, DeviceFamily::UB, replies);
+    QVERIFY(window);
+    if (size == QStringLiteral("grown")) {
+        window->resize(kGrown);
+        QTRY_COMPARE(window->size(), kGrown);
+    } else if (size == QStringLiteral("maximised")) {
+        // The whole free room of the screen, as a window manager gives a maximised window.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        window->showMaximized();
+        window->setGeometry(screen);
+        QTRY_COMPARE(window->size(), screen.size());
+    }
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    const auto* summary = window->findChild<QLabel*>(QStringLiteral("SelectionSummary"));
+    QVERIFY(summary);
+    QPushButton& batchButton = window->batchActions().settingsButton();
+    const auto select = [&](std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int row : rows) {
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    };
+    // Several rows: the summary says what they share; the single-device writes wait.
+    const auto severalSelected = [&](int devices) {
+        QVERIFY(summary->isVisible());
+        QVERIFY2(
+            summary->text().startsWith(language == Language::Korean
+                                           ? QStringLiteral("장치 %1대 선택").arg(devices)
+                                           : QStringLiteral("%1 devices selected").arg(devices)),
+            qPrintable(summary->text()));
+        QVERIFY(!summary->text().contains(QStringLiteral("netmask")));
+        QVERIFY(!window->isControlEnabled(ids::kSaveButton));
+        QVERIFY(!window->isControlEnabled(ids::kChangePasswordButton));
+        QVERIFY(batchButton.isEnabled());
+        // Its text fits its place; the tool tip has it whole.
+        const QRect needed = summary->fontMetrics().boundingRect(
+            QRect(QPoint(0, 0), summary->size()), Qt::TextWordWrap, summary->text());
+        QVERIFY2(needed.height() <= summary->height(), qPrintable(summary->text()));
+        QVERIFY(!summary->toolTip().isEmpty());
+        QVERIFY(window->rect().contains(summary->geometry()));
+        const QStringList overlaps = app::testing::OverlappingControls(*window);
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(QLatin1Char('\n'))));
+    };
+    select({0, 1, 2, 3, 4});
+    severalSelected(5);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    // A find again: its rebuild of the list clears the selection without a notification.
+    discovery::DeviceTable& table = window->engine().Table(DeviceFamily::UB);
+    table.Clear();
+    for (const auto& reply : replies) {
+        QCOMPARE(table.Store(reply), discovery::StoreOutcome::Stored);
+    }
+    editor::FillDeviceList(*window, DeviceFamily::UB, table);
+    QCOMPARE(list->selectedRows(), std::vector<int>{});
+    QVERIFY(!summary->isVisible());
+    QVERIFY(window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(window->isControlEnabled(ids::kChangePasswordButton));
+    QVERIFY(!batchButton.isEnabled());
+    QVERIFY(app::testing::OverlappingControls(*window).isEmpty());
+
+    select({6, 8});
+    severalSelected(2);
+    select({7});
+    QVERIFY(!summary->isVisible());
+    QVERIFY(window->isControlEnabled(ids::kSaveButton));
+    QVERIFY(batchButton.isEnabled());
 }
 
 QTEST_MAIN(WindowLayoutTest)

@@ -3,8 +3,11 @@
 // what keeps a batch from being planned at all.
 #include "fleet/batch_plan.h"
 #include "protocol/display_format.h"
+#include "protocol/field_row.h"
 #include "support/protocol_vectors.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace nimbrax::fleet {
@@ -127,6 +130,139 @@ TEST(BatchPlan, WhatCannotBePlannedIsListedEach) {
     EXPECT_EQ(fields[1], "group: no setting of the family");
     EXPECT_EQ(fields[3], "name: the pattern needs {n} where the number goes");
     EXPECT_EQ(fields[4], "ip: the range holds 0 free addresses for 2 devices");
+}
+
+std::vector<std::pair<ProblemCode, std::vector<std::string>>>
+Problems(const BatchSettings& batch, const std::vector<FoundDevice>& selected) {
+    auto planned = PlanBatch(batch, selected, selected, {});
+    std::vector<std::pair<ProblemCode, std::vector<std::string>>> coded;
+    if (const auto* problems = std::get_if<std::vector<PlanProblem>>(&planned)) {
+        for (const PlanProblem& problem : *problems) {
+            coded.emplace_back(problem.reason.code, problem.reason.values);
+            coded.back().second.insert(coded.back().second.begin(), problem.field);
+        }
+    }
+    return coded;
+}
+
+FoundDevice Server(protocol::Byte i) {
+    return {"10.77.0.1", DeviceFamily::Server,
+            vectors::WithFields(vectors::ServerFindReply(),
+                                {{"mac", protocol::FormatMacUpper({2, 0x4E, 0x58, 1, 0, i})},
+                                 {"ip", "10.77.0.10" + std::to_string(i)},
+                                 {"dhcp", 0}})};
+}
+
+// The dialog's lines are the fields the family's set command carries: never a field no command
+// changes, never the device password, the name and the address from a pattern and a range last.
+TEST(BatchPlan, EachFamilyIsOfferedTheFieldsItsSetCommandCarries) {
+    using K = BatchField::Kind;
+    const auto lines = [](DeviceFamily family) {
+        std::vector<std::pair<std::string, K>> keyed;
+        for (const BatchField& field : BatchFields(family)) {
+            keyed.emplace_back(field.key, field.kind);
+        }
+        return keyed;
+    };
+    EXPECT_EQ(lines(DeviceFamily::Server),
+              (std::vector<std::pair<std::string, K>>{{"netmask", K::Text},
+                                                      {"gateway", K::Text},
+                                                      {"dhcp", K::Choice},
+                                                      {"ip", K::AddressRange}}));
+    EXPECT_EQ(lines(DeviceFamily::UB),
+              (std::vector<std::pair<std::string, K>>{{"netmask", K::Text},
+                                                      {"gateway", K::Text},
+                                                      {"dhcp", K::Choice},
+                                                      {"relayAddress", K::Text},
+                                                      {"mode", K::Choice},
+                                                      {"relayPort", K::Text},
+                                                      {"name", K::NamePattern},
+                                                      {"ip", K::AddressRange}}));
+    for (DeviceFamily family : {DeviceFamily::UB3, DeviceFamily::UBQuin}) {
+        const auto keyed = lines(family);
+        const auto kindOf = [&](const std::string& key) {
+            const auto found = std::ranges::find(keyed, key, &std::pair<std::string, K>::first);
+            return found == keyed.end() ? std::optional<K>() : std::optional(found->second);
+        };
+        EXPECT_EQ(kindOf("apPassword"), K::Secret);
+        EXPECT_EQ(kindOf("staPassword"), K::Secret);
+        EXPECT_EQ(kindOf("password"), std::nullopt) << "the device password is no setting";
+        EXPECT_EQ(kindOf("wifiMac"), std::nullopt) << "echoed as reported";
+        EXPECT_EQ(kindOf("group").has_value(), family == DeviceFamily::UBQuin);
+        EXPECT_EQ(keyed.back().first, "ip");
+    }
+}
+
+// What the dialog is given is checked before any device is asked: each problem names its
+// field, as a code with the values its words name.
+TEST(BatchPlan, InputThatCannotBePlannedIsRefusedOnItsLine) {
+    const std::vector servers{Server(1), Server(2)};
+    std::vector<FoundDevice> ub;
+    for (protocol::Byte i = 1; i <= 12; ++i) {
+        ub.push_back(Ub(i, "10.77.0." + std::to_string(10 + i)));
+    }
+    struct Case {
+        const char* what;
+        BatchSettings batch;
+        const std::vector<FoundDevice>& devices;
+        std::vector<std::pair<ProblemCode, std::vector<std::string>>> problems;
+    };
+    const auto batch = [](DeviceFamily family, const std::function<void(BatchSettings&)>& set) {
+        BatchSettings settings;
+        settings.family = family;
+        set(settings);
+        return settings;
+    };
+    const BatchSettings serverName =
+        batch(DeviceFamily::Server, [](BatchSettings& b) { b.namePattern = "node-{n}"; });
+    const BatchSettings emptyRange =
+        batch(DeviceFamily::UB, [](BatchSettings& b) { b.addressRange = ""; });
+    const BatchSettings brace =
+        batch(DeviceFamily::UB, [](BatchSettings& b) { b.namePattern = "{"; });
+    const BatchSettings small = batch(
+        DeviceFamily::UB, [](BatchSettings& b) { b.addressRange = "10.77.0.200-10.77.0.202"; });
+    const BatchSettings backwards =
+        batch(DeviceFamily::UB, [](BatchSettings& b) { b.addressRange = "10.77.0.9-10.77.0.1"; });
+    const BatchSettings port = batch(DeviceFamily::UB, [](BatchSettings& b) {
+        b.values = {{"relayPort", "70000"}};
+    });
+    // Twelve devices: the tenth is the first whose name is longer than its field.
+    const BatchSettings longNames = batch(
+        DeviceFamily::UB, [](BatchSettings& b) { b.namePattern = std::string(23, 'n') + "{n}"; });
+    const BatchSettings devicePassword = batch(DeviceFamily::UB3, [](BatchSettings& b) {
+        b.secrets = {{"password", "x"}};
+    });
+    const std::vector<Case> cases = {
+        {"a server's name", serverName, servers, {{ProblemCode::NotASetting, {"name", "server"}}}},
+        {"an empty range", emptyRange, ub, {{ProblemCode::RangeMissing, {"ip"}}}},
+        {"a pattern without {n}", brace, ub, {{ProblemCode::PatternWithoutCounter, {"name"}}}},
+        {"a range too small", small, ub, {{ProblemCode::RangeTooSmall, {"ip", "3", "12"}}}},
+        {"a range backwards",
+         backwards,
+         ub,
+         {{ProblemCode::RangeBackwards, {"ip", "10.77.0.9-10.77.0.1"}}}},
+        {"a port out of range",
+         port,
+         ub,
+         {{ProblemCode::NumberNotFrom, {"relayPort", "70000", "1", "65535"}}}},
+        {"names too long", longNames, ub, {{ProblemCode::TooManyCharacters, {"name", "25", "24"}}}},
+        {"the device password",
+         devicePassword,
+         ub,
+         {{ProblemCode::NotAPasswordField, {"password", "ub3"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Problems(c.batch, c.devices), c.problems);
+    }
+}
+
+TEST(BatchPlan, SelectedDevicesAreComparedSettingBySetting) {
+    const SharedSettings shared = CompareSettings({Ub(1, "10.77.0.11"), Ub(2, "10.77.0.12")});
+    EXPECT_EQ(shared.different, std::vector<std::string>{"ip"});
+    EXPECT_EQ(shared.same.front(), "netmask");
+    EXPECT_TRUE(std::ranges::find(shared.same, "relayPort") != shared.same.end());
+    EXPECT_TRUE(CompareSettings({}).same.empty());
 }
 
 TEST(BatchPlan, APatternWithoutTheCounterNamesNothing) {

@@ -64,6 +64,19 @@ std::vector<std::string> Described(const std::vector<PlanProblem>& problems) {
     return described;
 }
 
+// Each problem as a front end other than the command line words it: its code and values.
+std::vector<std::pair<ProblemCode, std::vector<std::string>>>
+Coded(const std::vector<PlanProblem>& problems) {
+    std::vector<std::pair<ProblemCode, std::vector<std::string>>> coded;
+    for (const PlanProblem& problem : problems) {
+        coded.emplace_back(problem.reason.code, problem.reason.values);
+    }
+    return coded;
+}
+
+using C = ProblemCode;
+using V = std::vector<std::string>;
+
 const protocol::LocalNetwork kPc{{10, 77, 0, 1}, {255, 255, 255, 0}};
 
 TEST(PlanCheck, KeysAndValuesAPlanMayNotHoldAreListedEach) {
@@ -89,6 +102,17 @@ TEST(PlanCheck, KeysAndValuesAPlanMayNotHoldAreListedEach) {
                   "entry 2 (02:4E:58:04:00:01 quin), name: 7 is not a text (give it in quotes)",
                   "entry 2 (02:4E:58:04:00:01 quin), mode: 'bridge' is not a number or one of "
                   "client, standalone, server"}));
+    EXPECT_EQ(Coded(problems),
+              (std::vector<std::pair<C, V>>{
+                  {C::NotANumber, {"6000"}},
+                  {C::NoSuchField, {"ub"}},
+                  {C::PasswordInPlan, {}},
+                  {C::NoSuchField, {"ub"}},
+                  {C::WifiPasswordInPlan, {}},
+                  {C::NotAFlag, {"yes", "1 (on) or 0 (off)"}},
+                  {C::NotAnAddress, {"10.0.0"}},
+                  {C::NotAText, {"7"}},
+                  {C::NotANumberOrName, {"bridge", "client, standalone, server"}}}));
     for (const PlanProblem& problem : problems) {
         EXPECT_EQ(problem.kind, ProblemKind::BadPlan);
         EXPECT_EQ(problem.why.find("pw-1"), std::string::npos) << "no password is repeated";
@@ -172,6 +196,18 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
                   "entry 3 (02:4E:58:02:00:03 ub), ip: 10.77.0.101 is used by 02:4E:58:01:00:01 "
                   "(server), which is not in the plan"}))
         << "10.77.0.13 is another LAN's device's: no clash";
+    EXPECT_EQ(Coded(checked.problems),
+              (std::vector<std::pair<C, V>>{
+                  {C::NumberNotFrom, {"0", "1", "65535"}},
+                  {C::Empty, {}},
+                  {C::NumberNotNamed, {"3", "client, standalone, server"}},
+                  {C::AddressOfThisPc, {"10.77.0.1", ""}},
+                  {C::SeveralHosts, {}},
+                  {C::DidNotAnswer, {}},
+                  {C::TooManyCharacters, {"28", "24"}},
+                  {C::AddressAlsoGiven, {"10.77.0.200", "02:4E:58:02:00:02 (ub)"}},
+                  {C::AddressAlsoGiven, {"10.77.0.200", "02:4E:58:02:00:01 (ub)"}},
+                  {C::AddressOfOther, {"10.77.0.101", "02:4E:58:01:00:01 (server)"}}}));
     for (const PlanProblem& problem : checked.problems) {
         EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
     }
@@ -201,11 +237,42 @@ TEST(PlanCheck, FlagsOtherThanZeroOrOneAndAddressesNoDeviceTakesAreRefused) {
                   "entry 4 (02:4E:58:02:00:04 ub), gateway: 10.77.1.1 is outside the device's "
                   "network 10.77.0.0/24",
                   "entry 5 (02:4E:58:01:00:01 server), dhcp: -1 is not 0 or 1"}));
+    EXPECT_EQ(Coded(checked.problems),
+              (std::vector<std::pair<C, V>>{
+                  {C::NumberNotFlag, {"2"}},
+                  {C::BroadcastOfItsNetwork, {"10.77.0.255", "10.77.0.0/24"}},
+                  {C::NetmaskNotContiguous, {"255.0.255.0", ""}},
+                  {C::AddressOfItsNetwork, {"10.77.0.0", "10.77.0.0/24"}},
+                  {C::GatewayOutsideNetwork, {"10.77.1.1", "10.77.0.0/24"}},
+                  {C::NumberNotFlag, {"-1"}}}));
     for (const PlanProblem& problem : checked.problems) {
         EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
     }
     for (const DevicePlan& plan : checked.devices) {
         EXPECT_TRUE(plan.command.empty());
+    }
+}
+
+// Planned devices a front end made itself (the window's batch) may ask a field no command
+// carries: it is left as the device reports it, never a change that could only fail to verify,
+// and every change shows what the device reports now.
+TEST(PlanCheck, AFieldNoCommandChangesIsNoChangeAndEveryChangeShowsTheReportedValue) {
+    const std::vector<FoundDevice> found = {Server(1)};
+    PlannedDevice planned;
+    planned.entry = 1;
+    planned.mac = found[0].mac();
+    planned.family = DeviceFamily::Server;
+    planned.wanted = {{"name", "node-1"}, {"ip", "10.77.0.150"}, {"gateway", "10.77.0.254"}};
+    const CheckedPlan checked = CheckPlan({planned}, found, {kPc});
+    EXPECT_TRUE(checked.problems.empty()) << Described(checked.problems).front();
+    const DevicePlan& plan = checked.devices.front();
+    EXPECT_EQ(plan.changes, Json::parse(R"({"ip": "10.77.0.150", "gateway": "10.77.0.254"})"));
+    EXPECT_EQ(plan.notes, std::vector<std::string>{
+                              "name left as the device reports it: no command can change it"});
+    const Settings reported = ReportedSettings(DeviceFamily::Server, found[0].record);
+    ASSERT_EQ(plan.diff.size(), 2U);
+    for (const FieldChange& change : plan.diff) {
+        EXPECT_EQ(change.before, reported.at(change.field)) << change.field;
     }
 }
 
@@ -259,6 +326,12 @@ TEST(PlanCheck, PasswordsAreCheckedForTheIoDevicesThatChangeOnly) {
     EXPECT_EQ(Described(CheckPasswords(checked, found, {std::nullopt, &secrets})),
               std::vector<std::string>{"entry 2 (02:4E:58:02:00:02 ub), password: no password "
                                        "for it in the secrets file"});
+    EXPECT_EQ(Coded(CheckPasswords(checked, found, {"pw-1", nullptr})),
+              (std::vector<std::pair<C, V>>{{C::WrongPassword, {}}}));
+    EXPECT_EQ(Coded(CheckPasswords(checked, found, {std::nullopt, &secrets})),
+              (std::vector<std::pair<C, V>>{{C::NoSecretForIt, {}}}));
+    EXPECT_EQ(Coded(CheckPasswords(checked, found, {std::nullopt, nullptr})),
+              (std::vector<std::pair<C, V>>{{C::NoDevicePassword, {}}, {C::NoDevicePassword, {}}}));
     EXPECT_EQ(CheckPasswords(checked, found, {std::nullopt, &secrets}).front().kind,
               ProblemKind::WrongPassword);
 }
@@ -322,8 +395,13 @@ TEST(AddressPool, ChoosesTheDevicesThatNeedAnAddress) {
     EXPECT_EQ(chosen(PoolChoice::Outside),
               (std::vector<std::string>{Mac(2, 1), Mac(2, 4), Mac(2, 5)}));
     EXPECT_EQ(chosen(PoolChoice::All).size(), 4U);
-    for (const char* bad : {"10.77.0.30-10.77.0.12", "10.77.0.1", "a-b", "0.0.0.0-0.0.0.9"}) {
-        EXPECT_TRUE(std::holds_alternative<std::string>(ParseAddressPool(bad))) << bad;
+    for (const auto& [bad, code] :
+         {std::pair{"10.77.0.30-10.77.0.12", C::RangeBackwards},
+          std::pair{"10.77.0.1", C::RangeUnreadable}, std::pair{"a-b", C::RangeUnreadable},
+          std::pair{"0.0.0.0-0.0.0.9", C::RangeFromZero}}) {
+        const auto parsed = ParseAddressPool(bad);
+        ASSERT_TRUE(std::holds_alternative<Cause>(parsed)) << bad;
+        EXPECT_EQ(std::get<Cause>(parsed).reason.code, code) << bad;
     }
 }
 

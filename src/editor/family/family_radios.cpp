@@ -1,6 +1,7 @@
 #include "editor/family/family_radios.h"
 
 #include "editor/family/family_controls.h"
+#include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
 #include <QAbstractButton>
@@ -26,6 +27,10 @@ void CheckOnlyFamily(ui::TemplateDialog& window, DeviceFamily family) {
     for (DeviceFamily other : protocol::kFamilyOrder) {
         window.button(ControlsOf(other).radioId)->setChecked(other == family);
     }
+}
+
+QString FamilyName(const ui::TemplateDialog& window, DeviceFamily family) {
+    return ui::WithoutMnemonic(window.controlText(ControlsOf(family).radioId));
 }
 
 } // namespace nimbrax::editor

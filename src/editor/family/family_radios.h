@@ -2,6 +2,7 @@
 
 #include "protocol/device_family.h"
 
+#include <QString>
 #include <optional>
 
 namespace nimbrax::ui {
@@ -16,5 +17,8 @@ bool IsFamilyChecked(const ui::TemplateDialog& window, protocol::DeviceFamily fa
 std::optional<protocol::DeviceFamily> CheckedFamily(const ui::TemplateDialog& window);
 // The family's radio button on, the three others off.
 void CheckOnlyFamily(ui::TemplateDialog& window, protocol::DeviceFamily family);
+// The family as its radio button reads, for a text that is no caption: without the mnemonic's
+// '&' ("Nimbrax Orvo™ server").
+QString FamilyName(const ui::TemplateDialog& window, protocol::DeviceFamily family);
 
 } // namespace nimbrax::editor

@@ -1,7 +1,7 @@
 #include "editor/save/address_refusal.h"
 
-#include "protocol/field_table.h"
 #include "resources/input_messages.h"
+#include "ui/address_fault_text.h"
 #include "ui/resource_text.h"
 
 #include <QCoreApplication>
@@ -9,8 +9,6 @@
 
 namespace nimbrax::editor {
 namespace {
-
-using protocol::AddressFault;
 
 struct FieldLabel {
     std::string_view key;
@@ -36,48 +34,13 @@ QString LabelOf(std::string_view key) {
     return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
 }
 
-QString Reason(const protocol::AddressProblem& problem) {
-    const QString network = QString::fromStdString(problem.network);
-    switch (problem.fault) {
-    case AddressFault::Unspecified:
-        return ui::InputMessage(resources::kUnspecifiedAddressReason);
-    case AddressFault::LimitedBroadcast:
-        return ui::InputMessage(resources::kLimitedBroadcastReason);
-    case AddressFault::Loopback:
-        return ui::InputMessage(resources::kLoopbackReason);
-    case AddressFault::Multicast:
-        return ui::InputMessage(resources::kMulticastReason);
-    case AddressFault::Reserved:
-        return ui::InputMessage(resources::kReservedReason);
-    case AddressFault::NetworkAddress:
-        return ui::InputMessage(resources::kNetworkAddressReason).arg(network);
-    case AddressFault::NetworkBroadcast:
-        return ui::InputMessage(resources::kNetworkBroadcastReason).arg(network);
-    case AddressFault::PcAddress:
-        return ui::InputMessage(resources::kPcAddressReason);
-    case AddressFault::PcBroadcast:
-        return ui::InputMessage(resources::kPcBroadcastReason).arg(network);
-    case AddressFault::NotContiguous:
-        return ui::InputMessage(resources::kNotContiguousReason);
-    case AddressFault::PrefixOutOfRange:
-        return ui::InputMessage(resources::kPrefixOutOfRangeReason)
-            .arg(network)
-            .arg(protocol::field_table::kNetmaskPrefixes.min)
-            .arg(protocol::field_table::kNetmaskPrefixes.max);
-    case AddressFault::OutsideNetwork:
-        return ui::InputMessage(resources::kOutsideNetworkReason).arg(network);
-    case AddressFault::OwnAddress:
-        return ui::InputMessage(resources::kOwnAddressReason);
-    }
-    return {};
-}
-
 } // namespace
 
 QString AddressRefusal(const protocol::AddressProblem& problem) {
     return ui::InputMessage(resources::kUnusableAddressMessage)
         .arg(LabelOf(problem.row != nullptr ? problem.row->key : std::string_view{}),
-             QString::fromStdString(problem.address), Reason(problem));
+             QString::fromStdString(problem.address),
+             ui::AddressFaultText(problem.fault, QString::fromStdString(problem.network)));
 }
 
 } // namespace nimbrax::editor

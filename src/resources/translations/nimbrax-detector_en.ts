@@ -108,12 +108,6 @@
         <translation>%1 devices selected. Same: %2. Different: %3</translation>
     </message>
     <message>
-        <source>설정할 수 없습니다:
-%1</source>
-        <translation>Cannot set:
-%1</translation>
-    </message>
-    <message>
         <source>선택한 장치 설정</source>
         <translation>Set selected devices</translation>
     </message>
@@ -132,14 +126,6 @@
     <message>
         <source>설정할 장치가 없습니다.</source>
         <translation>There are no devices to set.</translation>
-    </message>
-    <message>
-        <source>이름 (패턴, {n}은 번호)</source>
-        <translation>Name (pattern, {n} is the number)</translation>
-    </message>
-    <message>
-        <source>IP 주소 (범위에서 차례로)</source>
-        <translation>IP address (in turn from a range)</translation>
     </message>
     <message>
         <source>시작 번호</source>
@@ -238,6 +224,26 @@
 %2</source>
         <translation>The results could not be saved: %1
 %2</translation>
+    </message>
+    <message>
+        <source>%1 (패턴, {n}은 번호)</source>
+        <translation>%1 (pattern, {n} is the number)</translation>
+    </message>
+    <message>
+        <source>%1 (범위에서 차례로)</source>
+        <translation>%1 (in turn from a range)</translation>
+    </message>
+    <message>
+        <source>(없음)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>(설정됨)</source>
+        <translation>(set)</translation>
+    </message>
+    <message>
+        <source>(바뀜)</source>
+        <translation>(changed)</translation>
     </message>
 </context>
 <context>
@@ -427,6 +433,109 @@
     <message>
         <source>MAC 충돌: 여러 호스트가 이 MAC 주소로 서로 다른 응답을 보냈습니다 — %1. 어느 쪽이 진짜 장비인지 알 수 없어 설정 저장과 비밀번호 변경을 보내지 않습니다.</source>
         <translation>MAC clash: several hosts sent different replies for this MAC address — %1. Which of them is the real device cannot be told, so neither a save nor a password change is sent.</translation>
+    </message>
+</context>
+<context>
+    <name>FieldLabels</name>
+    <message>
+        <source>MAC 주소</source>
+        <translation>MAC address</translation>
+    </message>
+    <message>
+        <source>IP 주소</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>서브넷 마스크</source>
+        <translation>Subnet mask</translation>
+    </message>
+    <message>
+        <source>게이트웨이</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>DHCP 사용</source>
+        <translation>Use DHCP</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>장치 비밀번호</source>
+        <translation>Device password</translation>
+    </message>
+    <message>
+        <source>Nimbrax Orvo 주소</source>
+        <translation>Orvo address</translation>
+    </message>
+    <message>
+        <source>포트</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>동작 모드</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>그룹</source>
+        <translation>Group</translation>
+    </message>
+    <message>
+        <source>AP 모드 사용</source>
+        <translation>Use AP mode</translation>
+    </message>
+    <message>
+        <source>AP 인증 방식</source>
+        <translation>AP auth type</translation>
+    </message>
+    <message>
+        <source>AP SSID</source>
+        <translation>AP SSID</translation>
+    </message>
+    <message>
+        <source>AP 비밀번호</source>
+        <translation>AP password</translation>
+    </message>
+    <message>
+        <source>STA 모드 사용</source>
+        <translation>Use STA mode</translation>
+    </message>
+    <message>
+        <source>STA 인증 방식</source>
+        <translation>STA auth type</translation>
+    </message>
+    <message>
+        <source>STA SSID</source>
+        <translation>STA SSID</translation>
+    </message>
+    <message>
+        <source>STA 비밀번호</source>
+        <translation>STA password</translation>
+    </message>
+    <message>
+        <source>Wi-Fi IP 주소</source>
+        <translation>Wi-Fi IP address</translation>
+    </message>
+    <message>
+        <source>Wi-Fi 서브넷 마스크</source>
+        <translation>Wi-Fi subnet mask</translation>
+    </message>
+    <message>
+        <source>Wi-Fi 게이트웨이</source>
+        <translation>Wi-Fi gateway</translation>
+    </message>
+    <message>
+        <source>Wi-Fi DHCP 사용</source>
+        <translation>Use Wi-Fi DHCP</translation>
+    </message>
+    <message>
+        <source>켬</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>끔</source>
+        <translation>Off</translation>
     </message>
 </context>
 <context>
@@ -936,6 +1045,197 @@
     <message>
         <source>Password</source>
         <translation>Password</translation>
+    </message>
+</context>
+<context>
+    <name>Reasons</name>
+    <message>
+        <source>%1 장치에는 이런 항목이 없습니다</source>
+        <translation>%1 devices have no such field</translation>
+    </message>
+    <message>
+        <source>%1 장치에서는 바꿀 수 없는 항목입니다</source>
+        <translation>no setting of %1 devices</translation>
+    </message>
+    <message>
+        <source>%1 장치에는 이런 비밀번호 항목이 없습니다</source>
+        <translation>%1 devices have no such password field</translation>
+    </message>
+    <message>
+        <source>계획에는 비밀번호를 넣지 않습니다: 장치 비밀번호는 보낼 때 입력하거나 비밀번호 파일로 줍니다</source>
+        <translation>a plan holds no passwords: give the device password when sending, or a password file</translation>
+    </message>
+    <message>
+        <source>계획에는 비밀번호를 넣지 않습니다: Wi-Fi 비밀번호는 계획으로 바꿀 수 없습니다</source>
+        <translation>a plan holds no passwords: a Wi-Fi password is not set from a plan</translation>
+    </message>
+    <message>
+        <source>%1은(는) 텍스트가 아닙니다</source>
+        <translation>%1 is not a text</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) %2 중 하나가 아닙니다</source>
+        <translation>&apos;%1&apos; is not %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 숫자도 %2 중 하나도 아닙니다</source>
+        <translation>&apos;%1&apos; is not a number or one of %2</translation>
+    </message>
+    <message>
+        <source>패턴에 번호가 들어갈 자리 {n}이 없습니다</source>
+        <translation>the pattern needs {n} where the number goes</translation>
+    </message>
+    <message>
+        <source>주소 범위를 적으세요 (예: 10.1.0.10-10.1.0.200)</source>
+        <translation>give a range of addresses, like 10.1.0.10-10.1.0.200</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 10.1.0.10-10.1.0.200 같은 주소 범위가 아닙니다</source>
+        <translation>&apos;%1&apos; is not a range of two dotted addresses like 10.1.0.10-10.1.0.200</translation>
+    </message>
+    <message>
+        <source>범위 %1은(는) 끝이 시작보다 앞섭니다</source>
+        <translation>the range %1 ends before it begins</translation>
+    </message>
+    <message>
+        <source>0.0.0.0은 장치의 주소가 될 수 없습니다</source>
+        <translation>0.0.0.0 is no device&apos;s address</translation>
+    </message>
+    <message>
+        <source>범위에 빈 주소가 %1개뿐이라 장치 %2대에 모자랍니다</source>
+        <translation>the range holds %1 free addresses for %2 devices</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 고를 수 있는 값이 아닙니다</source>
+        <translation>&apos;%1&apos; is not one of the allowed values</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 숫자가 아닙니다</source>
+        <translation>&apos;%1&apos; is not a number</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) %2부터 %3까지의 숫자가 아닙니다</source>
+        <translation>&apos;%1&apos; is not a number from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1은(는) %2부터 %3까지의 범위 밖입니다</source>
+        <translation>%1 is not from %2 to %3</translation>
+    </message>
+    <message>
+        <source>%1은(는) %2 중 하나가 아닙니다</source>
+        <translation>%1 is not one of %2</translation>
+    </message>
+    <message>
+        <source>비워 둘 수 없습니다</source>
+        <translation>it must not be empty</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) IPv4 주소도 호스트 이름도 아닙니다</source>
+        <translation>&apos;%1&apos; is neither a dotted IPv4 address nor a host name</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 00:1A:2B:3C:4D:5E 같은 MAC 주소가 아닙니다</source>
+        <translation>&apos;%1&apos; is not a MAC address like 00:1A:2B:3C:4D:5E</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;은(는) 점으로 구분한 IPv4 주소가 아닙니다</source>
+        <translation>&apos;%1&apos; is not a dotted IPv4 address</translation>
+    </message>
+    <message>
+        <source>%1자입니다: 장치는 %2자까지 받습니다</source>
+        <translation>it has %1 characters; the device takes at most %2</translation>
+    </message>
+    <message>
+        <source>장치의 코드 페이지로 나타낼 수 없는 글자가 있습니다</source>
+        <translation>it holds a character the device code page cannot represent</translation>
+    </message>
+    <message>
+        <source>%1바이트입니다: 이 항목은 %2바이트까지 담습니다</source>
+        <translation>it needs %1 bytes; its field holds at most %2</translation>
+    </message>
+    <message>
+        <source>찾기에 응답하지 않았습니다</source>
+        <translation>did not answer the find</translation>
+    </message>
+    <message>
+        <source>여러 호스트가 서로 다른 설정으로 이 장치라고 응답합니다 (같은 MAC의 다른 장치이거나 위조된 응답)</source>
+        <translation>more than one host answers for it with different settings (a second device with that MAC, or a host forging its replies)</translation>
+    </message>
+    <message>
+        <source>장치가 알린 %1 값으로는 명령을 만들 수 없습니다: %1도 지정하세요</source>
+        <translation>the device reports no usable %1: give %1 as well</translation>
+    </message>
+    <message>
+        <source>%1에 장치의 코드 페이지로 나타낼 수 없는 글자가 있습니다</source>
+        <translation>the %1 holds a character the device code page cannot represent</translation>
+    </message>
+    <message>
+        <source>%1은(는) 이 PC의 주소입니다</source>
+        <translation>%1 is an address of this PC</translation>
+    </message>
+    <message>
+        <source>%1은(는) %2에도 주어집니다</source>
+        <translation>%1 is also given to %2</translation>
+    </message>
+    <message>
+        <source>%1은(는) %2이(가) 쓰고 있고, 이 작업은 그 장치의 주소를 그대로 둡니다</source>
+        <translation>%1 is used by %2, which the batch leaves there</translation>
+    </message>
+    <message>
+        <source>%1은(는) 이 작업에 없는 %2이(가) 쓰고 있습니다</source>
+        <translation>%1 is used by %2, which is not in the batch</translation>
+    </message>
+    <message>
+        <source>비밀번호 파일에 이 장치의 비밀번호가 없습니다</source>
+        <translation>no password for it in the password file</translation>
+    </message>
+    <message>
+        <source>장치 비밀번호를 입력하지 않았습니다</source>
+        <translation>no device password was given</translation>
+    </message>
+    <message>
+        <source>입력한 비밀번호가 장치의 비밀번호와 다릅니다</source>
+        <translation>the password given does not match the device&apos;s</translation>
+    </message>
+    <message>
+        <source>보내기 전에 취소되었습니다</source>
+        <translation>cancelled before it was sent</translation>
+    </message>
+    <message>
+        <source>앞선 명령을 보내지 못해 보내지 않았습니다</source>
+        <translation>not sent after an earlier command could not leave</translation>
+    </message>
+    <message>
+        <source>작업 기록을 쓸 수 없어 보내지 않았습니다</source>
+        <translation>not sent: the journal could not be written</translation>
+    </message>
+    <message>
+        <source>%1에서 명령을 보내지 못했습니다: %2</source>
+        <translation>the command could not be sent from %1: %2</translation>
+    </message>
+    <message>
+        <source>보낸 뒤 찾기에 응답하지 않았습니다</source>
+        <translation>did not answer the find afterwards</translation>
+    </message>
+    <message>
+        <source>보낸 뒤 확인할 찾기를 보내지 못했습니다</source>
+        <translation>the find afterwards could not be sent</translation>
+    </message>
+    <message>
+        <source>%1: %2을(를) 요청했지만 장치는 %3을(를) 알립니다</source>
+        <translation>%1: asked %2, the device reports %3</translation>
+    </message>
+    <message>
+        <source>%1: 장치가 받아들이지 않았습니다</source>
+        <translation>%1: not taken</translation>
+    </message>
+    <message>
+        <source>항목 %1</source>
+        <translation>Entry %1</translation>
+    </message>
+    <message>
+        <source>항목 %1 (%2)</source>
+        <translation>Entry %1 (%2)</translation>
     </message>
 </context>
 <context>
