@@ -1170,10 +1170,6 @@
         <translation>the %1 holds a character the device code page cannot represent</translation>
     </message>
     <message>
-        <source>%1은(는) 이 PC의 주소입니다</source>
-        <translation>%1 is an address of this PC</translation>
-    </message>
-    <message>
         <source>%1은(는) %2에도 주어집니다</source>
         <translation>%1 is also given to %2</translation>
     </message>
@@ -1236,6 +1232,14 @@
     <message>
         <source>항목 %1 (%2)</source>
         <translation>Entry %1 (%2)</translation>
+    </message>
+    <message>
+        <source>범위 %1이(가) 네트워크 %2의 경계를 넘습니다</source>
+        <translation>the range %1 crosses the edge of the network %2</translation>
+    </message>
+    <message>
+        <source>%1은(는) 0이나 1이 아닙니다</source>
+        <translation>%1 is not 0 or 1</translation>
     </message>
 </context>
 <context>
