@@ -216,12 +216,13 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
 // A flag is 0 or 1 (a device would read any other number as off); an address no device may
 // take is refused naming its field, judged over the device's whole addressing.
 TEST(PlanCheck, FlagsOtherThanZeroOrOneAndAddressesNoDeviceTakesAreRefused) {
-    const std::vector<FoundDevice> found = {Ub(1), Ub(2), Ub(3), Ub(4), Server(1)};
+    const std::vector<FoundDevice> found = {Ub(1), Ub(2), Ub(3), Ub(4), Ub(5), Server(1)};
     auto planned = Planned(R"([
         {"family": "ub", "mac": "02:4E:58:02:00:01", "dhcp": 2},
         {"family": "ub", "mac": "02:4E:58:02:00:02", "ip": "10.77.0.255"},
         {"family": "ub", "mac": "02:4E:58:02:00:03", "netmask": "255.0.255.0"},
         {"family": "ub", "mac": "02:4E:58:02:00:04", "ip": "10.77.0.0", "gateway": "10.77.1.1"},
+        {"family": "ub", "mac": "02:4E:58:02:00:05", "gateway": "10.77.1.1"},
         {"family": "server", "mac": "02:4E:58:01:00:01", "dhcp": -1}])");
     EXPECT_EQ(planned[0].wanted["dhcp"], 2) << "kept as given, for the check to refuse";
     const CheckedPlan checked = CheckPlan(planned, found, {kPc});
@@ -234,9 +235,10 @@ TEST(PlanCheck, FlagsOtherThanZeroOrOneAndAddressesNoDeviceTakesAreRefused) {
                   "netmask",
                   "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.0 is the address of its network "
                   "10.77.0.0/24",
-                  "entry 4 (02:4E:58:02:00:04 ub), gateway: 10.77.1.1 is outside the device's "
+                  "entry 5 (02:4E:58:02:00:05 ub), gateway: 10.77.1.1 is outside the device's "
                   "network 10.77.0.0/24",
-                  "entry 5 (02:4E:58:01:00:01 server), dhcp: -1 is not 0 or 1"}));
+                  "entry 6 (02:4E:58:01:00:01 server), dhcp: -1 is not 0 or 1"}))
+        << "a gateway is judged beside an address a device may have, not beside a refused one";
     EXPECT_EQ(Coded(checked.problems),
               (std::vector<std::pair<C, V>>{
                   {C::NumberNotFlag, {"2"}},
@@ -262,11 +264,11 @@ TEST(PlanCheck, AFieldNoCommandChangesIsNoChangeAndEveryChangeShowsTheReportedVa
     planned.entry = 1;
     planned.mac = found[0].mac();
     planned.family = DeviceFamily::Server;
-    planned.wanted = {{"name", "node-1"}, {"ip", "10.77.0.150"}, {"gateway", "10.77.0.254"}};
+    planned.wanted = {{"name", "node-1"}, {"ip", "10.77.0.150"}, {"gateway", "10.77.0.253"}};
     const CheckedPlan checked = CheckPlan({planned}, found, {kPc});
     EXPECT_TRUE(checked.problems.empty()) << Described(checked.problems).front();
     const DevicePlan& plan = checked.devices.front();
-    EXPECT_EQ(plan.changes, Json::parse(R"({"ip": "10.77.0.150", "gateway": "10.77.0.254"})"));
+    EXPECT_EQ(plan.changes, Json::parse(R"({"ip": "10.77.0.150", "gateway": "10.77.0.253"})"));
     EXPECT_EQ(plan.notes, std::vector<std::string>{
                               "name left as the device reports it: no command can change it"});
     const Settings reported = ReportedSettings(DeviceFamily::Server, found[0].record);
