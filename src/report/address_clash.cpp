@@ -18,6 +18,19 @@ bool IsPcAddress(const Ipv4Address& ip, const std::vector<Ipv4Address>& pcAddres
            std::find(pcAddresses.begin(), pcAddresses.end(), ip) != pcAddresses.end();
 }
 
+bool IsOutsideNetwork(const Ipv4Address& ip, const Ipv4Address& adapter,
+                      const Ipv4Address& netmask) {
+    if (ip == Ipv4Address{} || netmask == Ipv4Address{}) {
+        return false;
+    }
+    for (std::size_t i = 0; i < ip.size(); ++i) {
+        if (((ip[i] ^ adapter[i]) & netmask[i]) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
                                    const std::vector<Ipv4Address>& pcAddresses) {
     std::map<Ipv4Address, std::size_t> seen;
