@@ -65,7 +65,7 @@ MHD_Result Queue(MHD_Connection* connection, unsigned status, std::string_view b
 // A document of a published site: the response reads it in place and keeps the site alive
 // until it is sent.
 MHD_Result QueueDocument(MHD_Connection* connection, std::shared_ptr<PublishedSite> site,
-                         const std::string& document, std::string_view type) {
+                         const std::string& document, std::string_view type, bool gzip = false) {
     auto* holder = new std::shared_ptr<PublishedSite>(std::move(site));
     MHD_Response* response = MHD_create_response_from_buffer_with_free_callback_cls(
         document.size(), const_cast<char*>(document.data()),
@@ -75,6 +75,10 @@ MHD_Result QueueDocument(MHD_Connection* connection, std::shared_ptr<PublishedSi
         return MHD_NO;
     }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, std::string(type).c_str());
+    if (gzip) {
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_ENCODING, "gzip");
+    }
+    MHD_add_response_header(response, MHD_HTTP_HEADER_VARY, MHD_HTTP_HEADER_ACCEPT_ENCODING);
     const MHD_Result result = MHD_queue_response(connection, MHD_HTTP_OK, response);
     MHD_destroy_response(response);
     return result;
@@ -128,8 +132,11 @@ struct RequestHandler {
             const char* accept =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_ACCEPT);
             const ExpositionFormat format = FormatFor(accept == nullptr ? "" : accept);
-            const std::string& text = site->Metrics(format);
-            return QueueDocument(connection, std::move(site), text, ContentType(format));
+            const char* encodings = MHD_lookup_connection_value(connection, MHD_HEADER_KIND,
+                                                                MHD_HTTP_HEADER_ACCEPT_ENCODING);
+            const bool gzip = encodings != nullptr && std::strstr(encodings, "gzip") != nullptr;
+            const std::string& text = site->Metrics(format, gzip);
+            return QueueDocument(connection, std::move(site), text, ContentType(format), gzip);
         }
         const std::string& document =
             *endpoint == Endpoint::Devices ? site->Devices() : site->ServiceDiscovery();

@@ -46,13 +46,19 @@ public:
         m_text.append("# TYPE ").append(family).append(" ").append(type).append("\n");
         m_name = name;
     }
-    void Sample(std::string_view labels, std::string_view value) {
+    // The labels in parts, joined by commas: a device's own and one more, say.
+    void Sample(std::initializer_list<std::string_view> labels, std::string_view value) {
         m_text.append(m_name);
-        if (!labels.empty()) {
-            m_text.append("{").append(labels).append("}");
+        const char* separator = "{";
+        for (std::string_view part : labels) {
+            if (!part.empty()) {
+                m_text.append(separator).append(part);
+                separator = ",";
+            }
         }
-        m_text.append(" ").append(value).append("\n");
+        m_text.append(*separator == ',' ? "} " : " ").append(value).append("\n");
     }
+    void Reserve(std::size_t bytes) { m_text.reserve(bytes); }
     std::string Finish() {
         if (m_openMetrics) {
             m_text.append("# EOF\n");
@@ -68,15 +74,6 @@ private:
 
 std::string Label(std::string_view name, std::string_view value) {
     return std::string(name) + "=\"" + LabelValue(value) + "\"";
-}
-
-std::string Field(const std::vector<report::ReportField>& fields, std::string_view key) {
-    for (const report::ReportField& field : fields) {
-        if (field.key == key) {
-            return report::ReportText(field.value);
-        }
-    }
-    return {};
 }
 
 std::string FamilyKey(protocol::DeviceFamily family) {
@@ -96,6 +93,17 @@ std::string_view ContentType(ExpositionFormat format) {
                : "text/plain; version=0.0.4; charset=utf-8";
 }
 
+DeviceLabels LabelsOf(const fleet::FoundDevice& found) {
+    const report::ReportedDevice device{found.adapter, found.family, found.record};
+    DeviceLabels labels;
+    labels.identity = Label("family", FamilyKey(found.family)) + "," +
+                      Label("mac", protocol::FormatMacUpper(found.mac())) + "," +
+                      Label("adapter", found.adapter);
+    labels.info = labels.identity + "," + Label("ip", report::ReportedText(device, "ip")) + "," +
+                  Label("name", report::ReportedText(device, "name"));
+    return labels;
+}
+
 std::string LabelValue(std::string_view text) {
     std::string escaped;
     for (const char c : report::EscapeControlsOnly(text)) {
@@ -110,14 +118,8 @@ std::string LabelValue(std::string_view text) {
 std::string RenderMetrics(const SiteSnapshot& site, ExpositionFormat format,
                           std::string_view version) {
     Writer out(format);
-    // Every per-device series is named by the same labels, written once here.
-    std::vector<std::string> identity;
-    identity.reserve(site.devices.size());
-    for (const SiteDevice& device : site.devices) {
-        identity.push_back(Label("family", FamilyKey(device.found.family)) + "," +
-                           Label("mac", protocol::FormatMacUpper(device.found.mac())) + "," +
-                           Label("adapter", device.found.adapter));
-    }
+    // About what a device's series take, so that the text grows without copies.
+    out.Reserve(site.devices.size() * 700 + 4096);
     const auto unseen = [&](const UnseenPlanned& planned) {
         return Label("family", FamilyKey(planned.family)) + "," +
                Label("mac", protocol::FormatMacUpper(planned.mac)) + ",adapter=\"\"";
@@ -125,27 +127,22 @@ std::string RenderMetrics(const SiteSnapshot& site, ExpositionFormat format,
 
     out.Family("nimbrax_device_info", Kind::Info,
                "A device the site's finds heard: its family, MAC, adapter, address and name.");
-    for (std::size_t i = 0; i < site.devices.size(); ++i) {
-        const fleet::FoundDevice& found = site.devices[i].found;
-        const auto fields =
-            report::ReportFields({found.adapter, found.family, found.record, found.conflict});
-        out.Sample(identity[i] + "," + Label("ip", Field(fields, "ip")) + "," +
-                       Label("name", Field(fields, "name")),
-                   "1");
+    for (const SiteDevice& device : site.devices) {
+        out.Sample({device.labels->info}, "1");
     }
     out.Family("nimbrax_device_up", Kind::Gauge,
                "1 when the device answered the last find, 0 for a device seen before or named "
                "in the plan that did not.");
-    for (std::size_t i = 0; i < site.devices.size(); ++i) {
-        out.Sample(identity[i], site.devices[i].up ? "1" : "0");
+    for (const SiteDevice& device : site.devices) {
+        out.Sample({device.labels->identity}, device.up ? "1" : "0");
     }
     for (const UnseenPlanned& planned : site.unseenPlanned) {
-        out.Sample(unseen(planned), "0");
+        out.Sample({unseen(planned)}, "0");
     }
     out.Family("nimbrax_device_last_seen_timestamp_seconds", Kind::Gauge,
                "When the device last answered a find, in seconds since the epoch.");
-    for (std::size_t i = 0; i < site.devices.size(); ++i) {
-        out.Sample(identity[i], Number(Seconds(site.devices[i].lastSeen)));
+    for (const SiteDevice& device : site.devices) {
+        out.Sample({device.labels->identity}, Number(Seconds(device.lastSeen)));
     }
     const struct {
         std::string_view name, help;
@@ -161,66 +158,66 @@ std::string RenderMetrics(const SiteSnapshot& site, ExpositionFormat format,
     };
     for (const auto& mark : marks) {
         out.Family(mark.name, Kind::Gauge, mark.help);
-        for (std::size_t i = 0; i < site.devices.size(); ++i) {
-            out.Sample(identity[i], site.devices[i].*mark.mark ? "1" : "0");
+        for (const SiteDevice& device : site.devices) {
+            out.Sample({device.labels->identity}, device.*mark.mark ? "1" : "0");
         }
     }
     out.Family("nimbrax_device_mac_clash", Kind::Gauge,
                "1 when more than one host answered for the device's MAC with different settings.");
-    for (std::size_t i = 0; i < site.devices.size(); ++i) {
-        out.Sample(identity[i], site.devices[i].up && site.devices[i].found.conflict ? "1" : "0");
+    for (const SiteDevice& device : site.devices) {
+        out.Sample({device.labels->identity}, device.up && device.found().conflict ? "1" : "0");
     }
     if (site.plannedDevices) {
         out.Family("nimbrax_device_drift", Kind::Gauge,
                    "1 where the device's value of the field differs from the plan's.");
-        for (std::size_t i = 0; i < site.devices.size(); ++i) {
-            for (const FieldDrift& drift : site.devices[i].drift) {
-                out.Sample(identity[i] + "," + Label("field", drift.field),
+        for (const SiteDevice& device : site.devices) {
+            for (const FieldDrift& drift : device.drift) {
+                out.Sample({device.labels->identity, Label("field", drift.field)},
                            drift.drifts ? "1" : "0");
             }
         }
         out.Family("nimbrax_plan_devices", Kind::Gauge, "Devices the plan names.");
-        out.Sample("", std::to_string(*site.plannedDevices));
+        out.Sample({}, std::to_string(*site.plannedDevices));
         out.Family("nimbrax_plan_devices_missing", Kind::Gauge,
                    "Devices the plan names that did not answer the last find.");
-        out.Sample("", std::to_string(site.plannedMissing));
+        out.Sample({}, std::to_string(site.plannedMissing));
     }
 
     std::map<std::pair<std::string, std::string>, std::size_t> perFamily;
     for (const SiteDevice& device : site.devices) {
         if (device.up) {
-            ++perFamily[{FamilyKey(device.found.family), device.found.adapter}];
+            ++perFamily[{FamilyKey(device.found().family), device.found().adapter}];
         }
     }
     out.Family("nimbrax_devices", Kind::Gauge,
                "Devices that answered the last find, by family and adapter.");
     for (const auto& [where, count] : perFamily) {
-        out.Sample(Label("family", where.first) + "," + Label("adapter", where.second),
+        out.Sample({Label("family", where.first), Label("adapter", where.second)},
                    std::to_string(count));
     }
     out.Family("nimbrax_find_duration_seconds", Kind::Gauge,
                "How long the last find took, its settling and listening included.");
-    out.Sample("", Number(site.finds.lastDurationSeconds));
+    out.Sample({}, Number(site.finds.lastDurationSeconds));
     out.Family("nimbrax_finds_total", Kind::Counter, "Finds run since the exporter started.");
-    out.Sample("", std::to_string(site.finds.finds));
+    out.Sample({}, std::to_string(site.finds.finds));
     out.Family("nimbrax_find_errors_total", Kind::Counter,
                "Finds that could not search every adapter (a port not bound, a find not sent).");
-    out.Sample("", std::to_string(site.finds.errors));
+    out.Sample({}, std::to_string(site.finds.errors));
     out.Family("nimbrax_find_lost_replies_total", Kind::Counter,
                "Replies the adapters' receive queues could not hold.");
-    out.Sample("", std::to_string(site.finds.lostReplies));
+    out.Sample({}, std::to_string(site.finds.lostReplies));
     out.Family("nimbrax_last_successful_find_timestamp_seconds", Kind::Gauge,
                "When the last find that searched every adapter ended, in seconds since the "
                "epoch; 0 before the first.");
-    out.Sample("", Number(site.finds.lastSuccess ? Seconds(*site.finds.lastSuccess) : 0));
+    out.Sample({}, Number(site.finds.lastSuccess ? Seconds(*site.finds.lastSuccess) : 0));
     out.Family("nimbrax_config_reload_failures_total", Kind::Counter,
                "Reloads (SIGHUP) whose plan or web configuration could not be read.");
-    out.Sample("", std::to_string(site.reloadFailures));
+    out.Sample({}, std::to_string(site.reloadFailures));
     out.Family("nimbrax_config_last_reload_successful", Kind::Gauge,
                "0 when the last reload kept the old plan or web configuration.");
-    out.Sample("", site.lastReloadSucceeded ? "1" : "0");
+    out.Sample({}, site.lastReloadSucceeded ? "1" : "0");
     out.Family("nimbrax_exporter_build_info", Kind::Info, "The exporter's version.");
-    out.Sample(Label("version", version), "1");
+    out.Sample({Label("version", version)}, "1");
     return out.Finish();
 }
 

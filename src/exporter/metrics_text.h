@@ -18,6 +18,9 @@ std::string_view ContentType(ExpositionFormat format);
 std::string RenderMetrics(const SiteSnapshot& site, ExpositionFormat format,
                           std::string_view version);
 
+// The labels of a device's series.
+DeviceLabels LabelsOf(const fleet::FoundDevice& device);
+
 // A text as a label value: control characters made visible as the command line shows them,
 // bytes of no UTF-8 character as \xNN, then the format's escapes (\\, \", \n).
 std::string LabelValue(std::string_view text);

@@ -22,7 +22,7 @@ std::vector<report::ReportedDevice> Reported(const SiteSnapshot& site) {
     std::vector<report::ReportedDevice> devices;
     devices.reserve(site.devices.size());
     for (const SiteDevice& device : site.devices) {
-        const fleet::FoundDevice& found = device.found;
+        const fleet::FoundDevice& found = device.found();
         devices.push_back({found.adapter, found.family, found.record, found.conflict});
     }
     return devices;
@@ -36,7 +36,7 @@ std::string DevicesDocument(const SiteSnapshot& site) {
         const SiteDevice& device = site.devices[i];
         // The marks of the last find: a device that did not answer clashes with nothing now.
         array[i][report::kIpConflictKey] = device.addressClash;
-        array[i][report::kMacConflictKey] = device.up && device.found.conflict;
+        array[i][report::kMacConflictKey] = device.up && device.found().conflict;
         array[i][kLastSeenKey] =
             fleet::FormatUtc(std::chrono::duration_cast<std::chrono::milliseconds>(
                                  device.lastSeen.time_since_epoch())

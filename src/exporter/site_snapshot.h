@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,8 +23,16 @@ struct FieldDrift {
     bool drifts = false;
 };
 
+// A device's labels as the exposition formats write them, escaped once when its reply changes.
+struct DeviceLabels {
+    std::string identity; // family, mac, adapter: every per-device series carries them
+    std::string info;     // identity, ip and name
+};
+
 struct SiteDevice {
-    fleet::FoundDevice found; // its last reply, and where it answered
+    // Its last reply and where it answered, shared with the state and every snapshot.
+    std::shared_ptr<const fleet::FoundDevice> reply;
+    std::shared_ptr<const DeviceLabels> labels;
     WallClock::time_point lastSeen;
     bool up = false; // answered the last find
     // The report layer's marks, for a device that answered the last find; a device that did
@@ -31,6 +40,8 @@ struct SiteDevice {
     bool addressClash = false;
     bool outsideNetwork = false;
     std::vector<FieldDrift> drift; // a planned device that answered the last find
+
+    const fleet::FoundDevice& found() const { return *reply; }
 };
 
 // A device the plan names that no find has heard yet.

@@ -1,5 +1,6 @@
 #include "exporter/site_state.h"
 
+#include "exporter/metrics_text.h"
 #include "protocol/display_format.h"
 #include "report/address_clash.h"
 #include "report/device_report.h"
@@ -14,13 +15,8 @@ report::ReportedDevice Reported(const fleet::FoundDevice& device) {
 }
 
 protocol::Ipv4Address DeviceIp(const fleet::FoundDevice& device) {
-    for (const report::ReportField& field : report::ReportFields(Reported(device))) {
-        if (field.key == "ip") {
-            return protocol::ParseIpv4(report::ReportText(field.value))
-                .value_or(protocol::Ipv4Address{});
-        }
-    }
-    return {};
+    return protocol::ParseIpv4(report::ReportedText(Reported(device), "ip"))
+        .value_or(protocol::Ipv4Address{});
 }
 
 bool OutsideItsNetwork(const fleet::FoundDevice& device,
@@ -60,15 +56,23 @@ void SiteState::Record(FindOutcome find) {
     const std::vector<bool> clashes = report::AddressConflicts(reported, m_pcAddresses);
     for (std::size_t i = 0; i < find.devices.size(); ++i) {
         const fleet::FoundDevice& device = find.devices[i];
-        m_devices.insert_or_assign(
+        const auto [entry, fresh] = m_devices.try_emplace(
             Key{protocol::FamilyIndex(device.family), device.mac(), device.adapter},
-            Known{device, find.finishedAt, true, clashes[i],
-                  OutsideItsNetwork(device, find.localNetworks)});
+            Known{nullptr, nullptr, find.finishedAt});
+        Known& known = entry->second;
+        // Most devices answer as they did: their labels stay as they were written.
+        if (fresh || known.found->record != device.record) {
+            known.labels = std::make_shared<const DeviceLabels>(LabelsOf(device));
+        }
+        known.found = std::make_shared<const fleet::FoundDevice>(device);
+        known.lastSeen = find.finishedAt;
+        known.up = true;
+        known.addressClash = clashes[i];
+        known.outsideNetwork = OutsideItsNetwork(device, find.localNetworks);
     }
     std::erase_if(m_devices, [&](const auto& entry) {
         return find.finishedAt - entry.second.lastSeen > m_forgetAfter;
     });
-    m_lastFound = std::move(find.devices);
 }
 
 void SiteState::RecordReload(bool succeeded) {
@@ -86,15 +90,26 @@ std::shared_ptr<const SiteSnapshot> SiteState::Snapshot() const {
     std::map<Key, std::size_t> index;
     for (const auto& [key, known] : m_devices) {
         index[key] = snapshot->devices.size();
-        snapshot->devices.push_back(
-            {known.found, known.lastSeen, known.up, known.addressClash, known.outsideNetwork, {}});
+        snapshot->devices.push_back({known.found,
+                                     known.labels,
+                                     known.lastSeen,
+                                     known.up,
+                                     known.addressClash,
+                                     known.outsideNetwork,
+                                     {}});
     }
     if (!m_plan) {
         return snapshot;
     }
     snapshot->plannedDevices = m_plan->devices.size();
-    const fleet::CheckedPlan checked =
-        fleet::CheckPlan(m_plan->devices, m_lastFound, m_pcAddresses);
+    // The plan's rules see the devices as the last find heard them.
+    std::vector<fleet::FoundDevice> answering;
+    for (const auto& [key, known] : m_devices) {
+        if (known.up) {
+            answering.push_back(*known.found);
+        }
+    }
+    const fleet::CheckedPlan checked = fleet::CheckPlan(m_plan->devices, answering, m_pcAddresses);
     for (const fleet::DevicePlan& plan : checked.devices) {
         const std::size_t family = protocol::FamilyIndex(plan.planned.family);
         if (!plan.found) {
@@ -109,8 +124,7 @@ std::shared_ptr<const SiteSnapshot> SiteState::Snapshot() const {
             }
             continue;
         }
-        const auto device =
-            index.find({family, plan.planned.mac, m_lastFound[*plan.found].adapter});
+        const auto device = index.find({family, plan.planned.mac, answering[*plan.found].adapter});
         if (device == index.end()) {
             continue;
         }

@@ -47,7 +47,8 @@ private:
     // family, MAC, adapter: a device heard on two adapters is listed for each, as find lists it.
     using Key = std::tuple<std::size_t, protocol::MacAddress, std::string>;
     struct Known {
-        fleet::FoundDevice found;
+        std::shared_ptr<const fleet::FoundDevice> found;
+        std::shared_ptr<const DeviceLabels> labels;
         WallClock::time_point lastSeen;
         bool up = false;
         bool addressClash = false;
@@ -56,7 +57,6 @@ private:
 
     std::chrono::milliseconds m_forgetAfter;
     std::map<Key, Known> m_devices;
-    std::vector<fleet::FoundDevice> m_lastFound; // as the last find heard them
     std::vector<protocol::Ipv4Address> m_pcAddresses;
     std::optional<SitePlan> m_plan;
     FindCounters m_finds;

@@ -131,11 +131,15 @@ void SiteWatch::RunFinds(std::stop_token stop) {
             }
             m_lastErrors = find.errors;
         }
+        std::shared_ptr<PublishedSite> published;
         {
             std::lock_guard lock(m_mutex);
             m_state.Record(std::move(find));
             PublishLocked();
+            published = m_current;
         }
+        // Written here, off the lock, so that Prometheus's scrapes never wait for it.
+        published->Metrics(ExpositionFormat::OpenMetrics, true);
         // Finds start an interval apart; one that overran starts the next at once.
         next = std::max(next + m_options.interval, std::chrono::steady_clock::now());
         std::unique_lock lock(waitMutex);

@@ -36,10 +36,7 @@ std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
     std::map<Ipv4Address, std::size_t> seen;
     std::vector<Ipv4Address> ips;
     for (const ReportedDevice& device : devices) {
-        const auto fields = ReportFields(device);
-        const auto ip = std::find_if(fields.begin(), fields.end(),
-                                     [](const ReportField& f) { return f.key == "ip"; });
-        ips.push_back(protocol::ParseIpv4(ReportText(ip->value)).value_or(Ipv4Address{}));
+        ips.push_back(protocol::ParseIpv4(ReportedText(device, "ip")).value_or(Ipv4Address{}));
         ++seen[ips.back()];
     }
     std::vector<bool> conflicts;

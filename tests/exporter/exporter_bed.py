@@ -5,6 +5,7 @@ to ask it over HTTPS. Shared by the exporter's bed tests."""
 import base64
 import json
 import os
+import re
 import signal
 import ssl
 import subprocess
@@ -12,6 +13,7 @@ import sys
 import tempfile
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 
 SKIP = 77
@@ -160,6 +162,42 @@ class Bed:
     def log(self):
         with open(self.path("exporter.log")) as f:
             return f.read()
+
+
+PROMETHEUS_PORT = 9090
+
+
+def start_prometheus(bed, rules):
+    """Debian's Prometheus server with a configuration and data directory of its own, scraping
+    the exporter (TLS, the login) every second and evaluating `rules` every second, their waits
+    (`for:`) cut to nothing."""
+    with open(rules) as f:
+        bed.write("rules.yml", re.sub(r"for: \w+", "for: 0s", f.read()))
+    bed.write("prometheus.yml", """
+global: {scrape_interval: 1s, evaluation_interval: 1s}
+rule_files: [rules.yml]
+scrape_configs:
+  - job_name: nimbrax
+    scheme: https
+    tls_config: {ca_file: tls.crt}
+    basic_auth: {username: %s, password: %s}
+    static_configs: [{targets: ["127.0.0.1:%d"]}]
+""" % (USER, PASSWORD, PORT))
+    return bed.start(["prometheus", "--config.file", bed.path("prometheus.yml"),
+                      "--storage.tsdb.path", bed.path("data"),
+                      "--web.listen-address", "127.0.0.1:%d" % PROMETHEUS_PORT],
+                     stdout=subprocess.DEVNULL, stderr=open(bed.path("prometheus.log"), "w"))
+
+
+def query(expression):
+    """The result of a PromQL query on that server; empty while it cannot answer."""
+    url = "http://127.0.0.1:%d/api/v1/query?%s" % (PROMETHEUS_PORT,
+                                                    urllib.parse.urlencode({"query": expression}))
+    try:
+        with urllib.request.urlopen(url, timeout=5) as response:
+            return json.load(response)["data"]["result"]
+    except OSError:
+        return []
 
 
 def samples(text, name):

@@ -13,28 +13,15 @@ second and evaluating the shipped alert rules with their waits (`for:`) cut to n
 import argparse
 import json
 import os
-import re
 import subprocess
 import sys
-import urllib.parse
-import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from exporter_bed import FAMILY_NUMBER, PASSWORD, PORT, USER, Bed, Checks, eventually, mac  # noqa: E402
+from exporter_bed import (FAMILY_NUMBER, Bed, Checks, eventually, mac, query,  # noqa: E402
+                          start_prometheus)
 
-PROMETHEUS_PORT = 9090
 QUIET = mac(2, 5)  # a device of a simulator of its own, stopped halfway
 READDRESSED = mac(2, 0)
-
-
-def query(expression):
-    url = "http://127.0.0.1:%d/api/v1/query?%s" % (PROMETHEUS_PORT,
-                                                    urllib.parse.urlencode({"query": expression}))
-    try:
-        with urllib.request.urlopen(url, timeout=5) as response:
-            return json.load(response)["data"]["result"]
-    except OSError:
-        return []
 
 
 def main():
@@ -51,22 +38,7 @@ def main():
             [{"family": "ub", "mac": READDRESSED, "ip": "10.102.0.10", "name": "sim-ub-0"}]))
         bed.start_exporter(args.exporter, ["--web.config.file", bed.web_config(),
                                            "--interval", "10s", "--plan", plan])
-        with open(args.rules) as f:
-            bed.write("rules.yml", re.sub(r"for: \w+", "for: 0s", f.read()))
-        bed.write("prometheus.yml", """
-global: {scrape_interval: 1s, evaluation_interval: 1s}
-rule_files: [rules.yml]
-scrape_configs:
-  - job_name: nimbrax
-    scheme: https
-    tls_config: {ca_file: tls.crt}
-    basic_auth: {username: %s, password: %s}
-    static_configs: [{targets: ["127.0.0.1:%d"]}]
-""" % (USER, PASSWORD, PORT))
-        bed.start(["prometheus", "--config.file", bed.path("prometheus.yml"),
-                   "--storage.tsdb.path", bed.path("data"),
-                   "--web.listen-address", "127.0.0.1:%d" % PROMETHEUS_PORT],
-                  stdout=subprocess.DEVNULL, stderr=open(bed.path("prometheus.log"), "w"))
+        start_prometheus(bed, args.rules)
 
         every = {mac(FAMILY_NUMBER[f], i) for f in FAMILY_NUMBER for i in (0, 1)} | {QUIET}
         up = lambda: {r["metric"]["mac"] for r in query("nimbrax_device_up == 1")}
