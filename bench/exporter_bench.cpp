@@ -30,6 +30,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 extern char** environ;
 
@@ -133,6 +134,29 @@ Response Get(const std::string& path, const char* headers = "") {
     return response;
 }
 
+// A scrape as Prometheus makes it, its text unpacked: the daemon keeps no other form then.
+Response Scrape() {
+    Response response = Get("/metrics", kScraperHeaders);
+    z_stream stream{};
+    if (response.status != 200 || inflateInit2(&stream, 15 + 16) != Z_OK) {
+        return response;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    stream.next_in = reinterpret_cast<Bytef*>(response.body.data());
+    stream.avail_in = static_cast<uInt>(response.body.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof buffer;
+        result = inflate(&stream, Z_NO_FLUSH);
+        text.append(buffer, sizeof buffer - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    response.body = std::move(text);
+    return response;
+}
+
 std::string Value(const std::string& text, const std::string& name) {
     const std::size_t at = text.find("\n" + name + " ");
     return at == std::string::npos
@@ -145,7 +169,7 @@ std::vector<double> FindDurations(const std::atomic<bool>& running) {
     std::vector<double> durations;
     std::string last;
     while (running) {
-        const Response metrics = Get("/metrics");
+        const Response metrics = Scrape();
         const std::string finds = Value(metrics.body, "nimbrax_finds_total");
         if (!finds.empty() && finds != last) {
             if (!last.empty()) {
@@ -199,7 +223,7 @@ int RunDaemon(std::size_t perFamily, int rate, int seconds) {
     const std::size_t total = 4 * perFamily;
     const auto ready = Clock::now() + std::chrono::seconds(60);
     for (;;) {
-        const Response metrics = Get("/metrics");
+        const Response metrics = Scrape();
         std::size_t up = 0;
         for (std::size_t at = 0;
              (at = metrics.body.find("\nnimbrax_device_up{", at + 1)) != std::string::npos;) {

@@ -21,6 +21,8 @@ std::string Gzip(const std::string& text) {
     stream.avail_out = static_cast<uInt>(compressed.size());
     const int result = deflate(&stream, Z_FINISH);
     compressed.resize(stream.total_out);
+    // The bound is the text's size: keep only what the compressed form takes.
+    compressed.shrink_to_fit();
     deflateEnd(&stream);
     return result == Z_STREAM_END ? compressed : std::string();
 }
