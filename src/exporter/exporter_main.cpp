@@ -2,8 +2,12 @@
 
 #include <csignal>
 #include <iostream>
+#include <malloc.h>
 
 int main(int argc, char** argv) {
+    // Each find's receiver threads would otherwise take heaps of their own, kept by glibc after
+    // the find: with 20,000 devices the daemon grew by half again. Two serve two processors.
+    mallopt(M_ARENA_MAX, 2);
     // Blocked before any thread starts, so that only the daemon's sigwait takes them.
     sigset_t signals;
     sigemptyset(&signals);

@@ -9,6 +9,7 @@
 #include "resources/project_info.h"
 
 #include <condition_variable>
+#include <malloc.h>
 
 namespace nimbrax::exporter {
 namespace {
@@ -140,6 +141,10 @@ void SiteWatch::RunFinds(std::stop_token stop) {
         }
         // Written here, off the lock, so that Prometheus's scrapes never wait for it.
         published->Metrics(ExpositionFormat::OpenMetrics, true);
+        published.reset();
+        // A find's tables and replies were allocated by its receiver threads, whose heaps glibc
+        // keeps once freed: give them back, or each find leaves the daemon larger.
+        malloc_trim(0);
         // Finds start an interval apart; one that overran starts the next at once.
         next = std::max(next + m_options.interval, std::chrono::steady_clock::now());
         std::unique_lock lock(waitMutex);
