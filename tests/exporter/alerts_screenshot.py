@@ -42,7 +42,7 @@ def main():
                         "--user-data-dir=" + bed.path("chromium"), "--hide-scrollbars",
                         "--window-size=1280,900", "--virtual-time-budget=10000",
                         "--screenshot=" + os.path.abspath(args.output),
-                        "http://127.0.0.1:%d/alerts?state=firing" % PROMETHEUS_PORT],
+                        "http://127.0.0.1:%d/classic/alerts" % PROMETHEUS_PORT],
                        check=True, capture_output=True)
         print("wrote", args.output)
     finally:
