@@ -12,8 +12,10 @@ finds and every connection of this test to itself.
 import argparse
 import os
 import resource
+import signal
 import socket
 import ssl
+import subprocess
 import sys
 import time
 
@@ -143,6 +145,35 @@ def main():
             s.close()
         slow.close()
         checks.check(exporter.poll() is None and scrape()[0] == 200, "the exporter is up and the next scrape succeeds")
+
+        # A web configuration broken by hand: SIGHUP keeps the old one and counts the failure.
+        with open(bed.path("web.yml")) as f:
+            good = f.read()
+        bed.write("web.yml", good.replace("basic_auth_users:", "rate_limit: {burst: 20}\nbasic_auth_users:"))
+        exporter.send_signal(signal.SIGHUP)
+        failed = eventually(lambda: "nimbrax_config_reload_failures_total 1\n" in scrape()[1], 5)
+        checks.check(failed and bed.get("/metrics", user=None)[0] == 401,
+                     "a bad web configuration on SIGHUP keeps the old one, login included",
+                     bed.log())
+        checks.check("rate_limit is not supported" in bed.log(), "and says why")
+        bed.write("web.yml", good)
+        exporter.send_signal(signal.SIGHUP)
+        checks.check(eventually(lambda: "nimbrax_config_last_reload_successful 1\n" in scrape()[1], 5),
+                     "the mended file is taken on the next SIGHUP")
+
+        started = time.monotonic()
+        exporter.send_signal(signal.SIGTERM)
+        try:
+            status = exporter.wait(2)
+        except subprocess.TimeoutExpired:
+            status = None
+        refused = False
+        try:
+            connect().close()
+        except OSError:
+            refused = True
+        checks.check(status == 0 and refused, "SIGTERM ends it within 2 s (%.2f s), its port closed"
+                     % (time.monotonic() - started))
         return checks.finish()
     finally:
         bed.close()
