@@ -3,7 +3,7 @@
 # its package with a plan, options and a web configuration whose key and login come from an
 # Ansible Vault file; the daemon started as the unit would start it serves HTTPS to that login
 # only; a second run changes nothing; check mode reports a change without making it. It runs in
-# a mount and network namespace of its own (a dummy adapter, no devices), so the machine's
+# a mount and network namespace of its own (an adapter leading nowhere), so the machine's
 # network is never touched. Needs root and the package (scripts/package.sh); CI runs it after
 # the packages' check.
 #   tests/ansible/exporter_role_test.sh build-package/packages/prometheus-nimbrax-exporter_*.deb
@@ -26,14 +26,17 @@ clean_up() {
     rm -rf "$work" /etc/prometheus-nimbrax-exporter /etc/systemd/system/prometheus-nimbrax-exporter.service.d
 }
 trap clean_up EXIT
+trap 'exit 1' INT TERM
 fail() { echo "FAILED: $*" >&2; exit 1; }
 passed=0
 ok() { echo "ok: $*"; passed=$((passed + 1)); }
 
 ip link set lo up
-ip link add nxrole0 type dummy
+# An adapter for the finds, leading nowhere.
+ip link add nxrole0 type veth peer name nxrole1
 ip addr add 10.99.0.1/24 dev nxrole0
 ip link set nxrole0 up
+ip link set nxrole1 up
 
 export HOME=$work ANSIBLE_COLLECTIONS_PATH=$work/collections ANSIBLE_LOCAL_TEMP=$work/tmp \
     ANSIBLE_REMOTE_TEMP=$work/tmp ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 ANSIBLE_NOCOLOR=1 \
