@@ -89,15 +89,18 @@ for name in "${names[@]}"; do dpkg -L "$name"; done | sort -u >"$work/files"
 for name in "${names[@]}"; do dpkg-query -W -f='${Conffiles}\n' "$name"; done |
     awk 'NF { print $1 }' >"$work/conffiles"
 
-step "in place: programs, menu entry, man pages, completion, firewall profiles, translations, dissector"
+step "in place: programs, menu entry, man pages, completion, firewall profiles, translations, unit, rules, dissector"
 nimbrax-cli --version
 nimbrax-devsim --version
+nimbrax-exporter --version
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM nimbrax-detector --version
 desktop-file-validate /usr/share/applications/com.torvane.NimbraxDetector.desktop
-for page in nimbrax-detector nimbrax-cli nimbrax-devsim; do man -w "$page"; done
+for page in nimbrax-detector nimbrax-cli nimbrax-devsim nimbrax-exporter; do man -w "$page"; done
 ls /usr/share/bash-completion/completions/nimbrax-cli \
     /usr/lib/firewalld/services/nimbrax-detector.xml /etc/ufw/applications.d/nimbrax-detector \
-    /usr/share/nimbrax-detector/translations/nimbrax-detector_en.qm
+    /usr/share/nimbrax-detector/translations/nimbrax-detector_en.qm \
+    /lib/systemd/system/prometheus-nimbrax-exporter.service \
+    /usr/share/prometheus-nimbrax-exporter/nimbrax-exporter.rules.yml
 ls /usr/share/icons/hicolor/scalable/apps/com.torvane.NimbraxDetector.svg \
     /usr/share/icons/hicolor/*/apps/com.torvane.NimbraxDetector.png | wc -l |
     grep -qx 8 || fail "the icon is not in every size"

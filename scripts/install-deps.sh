@@ -17,6 +17,8 @@ packages=(
     clang libclang-rt-14-dev clang-format
     libbenchmark-dev
     libsodium-dev
+    libmicrohttpd-dev libgnutls28-dev libcrypt-dev libyaml-cpp-dev zlib1g-dev  # the exporter's HTTP, TLS, bcrypt, web config, gzip
+    prometheus openssl curl  # the exporter's tests: promtool, a Prometheus server, certificates
     ccache
     ansible-core
     openssh-server

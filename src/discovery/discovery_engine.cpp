@@ -102,6 +102,9 @@ bool DiscoveryEngine::BindFamily(FamilyState& state, std::uint16_t port,
     if (interfaceIndex && state.socket.BindToInterface(*interfaceIndex) != 0) {
         return false;
     }
+    // The window, the command line and the exporter may listen on one adapter at once: each
+    // gets every broadcast reply, and a unicast reply reaches the socket bound last.
+    state.socket.SetReuseAddress(true);
     if (state.socket.Bind({platform::kAnyAddress, port}) != 0) {
         return false;
     }

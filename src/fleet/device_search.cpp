@@ -107,7 +107,8 @@ void DeviceSearch::MarkConflicts(std::vector<FoundDevice>& devices, const Known&
 }
 
 std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds,
-                                            std::optional<std::size_t> expect) {
+                                            std::optional<std::size_t> expect,
+                                            std::stop_token stop) {
     using Clock = std::chrono::steady_clock;
     std::vector<FoundDevice> devices;
     Known known;
@@ -115,7 +116,7 @@ std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int 
     m_tableOverflowed = false;
     m_sendFailures.clear();
     const auto enough = [&] {
-        return expect && devices.size() >= *expect;
+        return (expect && devices.size() >= *expect) || stop.stop_requested();
     };
     for (int round = 0; round < rounds && !enough(); ++round) {
         // The receivers of the last find end together, and one settling serves every family

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +36,10 @@ public:
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
     // by family and MAC (per adapter), keeping the first reply of each and noting when another,
     // different one came for the same MAC. Stops as soon as `expect` devices answered, when it is
-    // given.
+    // given, or as soon as `stop` is requested (what answered by then is returned).
     std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds,
-                                  std::optional<std::size_t> expect = std::nullopt);
+                                  std::optional<std::size_t> expect = std::nullopt,
+                                  std::stop_token stop = {});
     // Replies the adapters' receive queues could not hold during the last Find, every round.
     std::uint64_t lostReplies() const { return m_lostReplies; }
     // During the last Find more devices answered on an adapter than its table holds.

@@ -1,5 +1,6 @@
 #include "report/address_clash.h"
 
+#include "protocol/address_rules.h"
 #include "protocol/display_format.h"
 
 #include <algorithm>
@@ -18,15 +19,19 @@ bool IsPcAddress(const Ipv4Address& ip, const std::vector<Ipv4Address>& pcAddres
            std::find(pcAddresses.begin(), pcAddresses.end(), ip) != pcAddresses.end();
 }
 
+bool IsOutsideNetwork(const Ipv4Address& ip, const Ipv4Address& adapter,
+                      const Ipv4Address& netmask) {
+    using protocol::AddressNumber;
+    return ip != Ipv4Address{} && netmask != Ipv4Address{} &&
+           !protocol::SameNetwork(AddressNumber(ip), AddressNumber(adapter), AddressNumber(netmask));
+}
+
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
                                    const std::vector<Ipv4Address>& pcAddresses) {
     std::map<Ipv4Address, std::size_t> seen;
     std::vector<Ipv4Address> ips;
     for (const ReportedDevice& device : devices) {
-        const auto fields = ReportFields(device);
-        const auto ip = std::find_if(fields.begin(), fields.end(),
-                                     [](const ReportField& f) { return f.key == "ip"; });
-        ips.push_back(protocol::ParseIpv4(ReportText(ip->value)).value_or(Ipv4Address{}));
+        ips.push_back(protocol::ParseIpv4(ReportedText(device, "ip")).value_or(Ipv4Address{}));
         ++seen[ips.back()];
     }
     std::vector<bool> conflicts;

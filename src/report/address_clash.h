@@ -15,6 +15,12 @@ bool SharesAddress(const protocol::Ipv4Address& ip, std::size_t devicesReporting
 bool IsPcAddress(const protocol::Ipv4Address& ip,
                  const std::vector<protocol::Ipv4Address>& pcAddresses);
 
+// Whether the IP lies outside the network of the adapter it answered on: such a device is
+// reachable only by this tool until it gets an address there. 0.0.0.0 lies in no network, and
+// an adapter without a netmask knows none.
+bool IsOutsideNetwork(const protocol::Ipv4Address& ip, const protocol::Ipv4Address& adapter,
+                      const protocol::Ipv4Address& netmask);
+
 // Whether each device's IP address clashes, by the rule above.
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
                                    const std::vector<protocol::Ipv4Address>& pcAddresses);

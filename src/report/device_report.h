@@ -39,5 +39,8 @@ struct ReportField {
 // An erased text (its first two bytes FF FF) reads as empty.
 std::vector<ReportField> ReportFields(const ReportedDevice& device);
 std::string ReportText(const ReportValue& value);
+// One field of the device's find reply as ReportFields gives it, as text (empty when the family
+// has no such field): for a caller that needs one field of many devices.
+std::string ReportedText(const ReportedDevice& device, std::string_view key);
 
 } // namespace nimbrax::report

@@ -7,8 +7,8 @@
 
 namespace nimbrax::report {
 
-std::string DevicesJson(const std::vector<ReportedDevice>& devices,
-                        const std::vector<protocol::Ipv4Address>& pcAddresses) {
+nlohmann::ordered_json DevicesJsonArray(const std::vector<ReportedDevice>& devices,
+                                        const std::vector<protocol::Ipv4Address>& pcAddresses) {
     const std::vector<bool> conflicts = AddressConflicts(devices, pcAddresses);
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -20,6 +20,12 @@ std::string DevicesJson(const std::vector<ReportedDevice>& devices,
         object[kMacConflictKey] = devices[i].macConflict;
         array.push_back(std::move(object));
     }
+    return array;
+}
+
+std::string DevicesJson(const std::vector<ReportedDevice>& devices,
+                        const std::vector<protocol::Ipv4Address>& pcAddresses) {
+    const nlohmann::ordered_json array = DevicesJsonArray(devices, pcAddresses);
     // Texts from devices may hold bytes that are not UTF-8; replace rather than throw.
     return EscapeJsonControls(array.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)) +
            "\n";

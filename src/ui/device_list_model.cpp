@@ -177,8 +177,8 @@ std::uint8_t DeviceListModel::OwnMarks(const Row& row) const {
     }
     const auto adapter = AdapterOf(row);
     const LocalAddress* local = adapter ? LocalAddressOf(*adapter) : nullptr;
-    if (local != nullptr && local->netmask != 0 &&
-        !protocol::SameNetwork(*row.ip, local->address, local->netmask)) {
+    if (local != nullptr &&
+        report::IsOutsideNetwork(Octets(*row.ip), Octets(local->address), Octets(local->netmask))) {
         marks |= kOutsideNetwork;
     }
     return marks;

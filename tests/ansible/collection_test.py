@@ -91,9 +91,10 @@ def main():
                   and all("- " + o + "\n" in text for o in options_named),
                   "ansible-doc shows %s's options, examples and return values" % module,
                   doc.stdout[:3000] + doc.stderr)
-        role = run(["ansible-doc", "-t", "role", "torvane.nimbrax.cli"], env)
-        check(role.returncode == 0 and "nimbrax_cli_deb" in role.stdout,
-              "ansible-doc shows the role's options", role.stdout + role.stderr)
+        for name, option in (("cli", "nimbrax_cli_deb"), ("exporter", "nimbrax_exporter_basic_auth_users")):
+            role = run(["ansible-doc", "-t", "role", "torvane.nimbrax." + name], env)
+            check(role.returncode == 0 and option in role.stdout,
+                  "ansible-doc shows the %s role's options" % name, role.stdout + role.stderr)
 
         # The README shows the example files that the lint and the LAN test use.
         blocks = readme_blocks(os.path.join(options.collection, "README.md"))

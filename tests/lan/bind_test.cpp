@@ -51,5 +51,19 @@ TEST_F(LanTest, ABoundSocketIsNotMovedToAnotherAdapterUntilItIsRecreated) {
     ASSERT_TRUE(Eventually([&] { return engine->Table(DeviceFamily::UB).count() == 1; }));
 }
 
+TEST_F(LanTest, TwoProgramsOnOneAdapterBothHearEveryBroadcastReply) {
+    StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub", "--count", "3"});
+    auto window = MakeEngine(m_bed.toolIp1);
+    auto exporter = MakeEngine(m_bed.toolIp1);
+    ASSERT_TRUE(exporter->IsBound(DeviceFamily::UB));
+    ASSERT_TRUE(window->FindDevices(DeviceFamily::UB));
+    ASSERT_TRUE(exporter->FindDevices(DeviceFamily::UB));
+    // The exporter's find is answered to both, on top of the window's own.
+    ASSERT_TRUE(Eventually([&] {
+        return window->Table(DeviceFamily::UB).count() == 3 &&
+               exporter->Table(DeviceFamily::UB).count() == 3;
+    }));
+}
+
 } // namespace
 } // namespace nimbrax::testing
