@@ -40,6 +40,7 @@ void SiteState::Record(FindOutcome find) {
     } else {
         ++m_finds.errors;
     }
+    m_localNetworks = find.localNetworks;
     m_pcAddresses.clear();
     for (const LocalNetwork& network : find.localNetworks) {
         m_pcAddresses.push_back(network.address);
@@ -109,7 +110,8 @@ std::shared_ptr<const SiteSnapshot> SiteState::Snapshot() const {
             answering.push_back(*known.found);
         }
     }
-    const fleet::CheckedPlan checked = fleet::CheckPlan(m_plan->devices, answering, m_pcAddresses);
+    const fleet::CheckedPlan checked =
+        fleet::CheckPlan(m_plan->devices, answering, m_localNetworks);
     for (const fleet::DevicePlan& plan : checked.devices) {
         const std::size_t family = protocol::FamilyIndex(plan.planned.family);
         if (!plan.found) {

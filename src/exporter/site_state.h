@@ -3,6 +3,7 @@
 #include "exporter/site_plan.h"
 #include "exporter/site_snapshot.h"
 #include "fleet/found_device.h"
+#include "protocol/address_rules.h"
 
 #include <chrono>
 #include <map>
@@ -15,10 +16,7 @@
 namespace nimbrax::exporter {
 
 // The PC's adapter a device may answer on, with its network.
-struct LocalNetwork {
-    protocol::Ipv4Address address{};
-    protocol::Ipv4Address netmask{};
-};
+using protocol::LocalNetwork;
 
 // One find as the loop saw it.
 struct FindOutcome {
@@ -58,6 +56,7 @@ private:
     std::chrono::milliseconds m_forgetAfter;
     std::map<Key, Known> m_devices;
     std::vector<protocol::Ipv4Address> m_pcAddresses;
+    std::vector<LocalNetwork> m_localNetworks;
     std::optional<SitePlan> m_plan;
     FindCounters m_finds;
     std::uint64_t m_reloadFailures = 0;
