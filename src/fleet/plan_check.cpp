@@ -204,6 +204,20 @@ ReadPlannedDevices(const std::vector<PlanEntry>& entries) {
     return planned;
 }
 
+// Why a planned device is not among those found: a MAC given with the wrong family answered
+// the find all the same, as its own family.
+Cause Unanswered(const PlannedDevice& device, const std::vector<FoundDevice>& found) {
+    const auto other = std::ranges::find_if(
+        found, [&](const FoundDevice& one) { return one.mac() == device.mac; });
+    if (other == found.end()) {
+        return {"did not answer the find", {ProblemCode::DidNotAnswer, {}}};
+    }
+    const std::string family(Traits(other->family).key);
+    return {"answered the find as a " + family + " device, not " +
+                std::string(Traits(device.family).key),
+            {ProblemCode::OtherFamily, {family}}};
+}
+
 bool NeedsPassword(const DevicePlan& plan) {
     return plan.found && plan.changing() && plan.planned.family != DeviceFamily::Server;
 }
@@ -251,9 +265,8 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         plan.planned = std::move(device);
         const auto matches = byDevice.find({plan.planned.family, plan.planned.mac});
         if (matches == byDevice.end()) {
-            checked.problems.push_back(ProblemOf(
-                plan.planned, "", {"did not answer the find", {ProblemCode::DidNotAnswer, {}}},
-                ProblemKind::DoesNotFit));
+            checked.problems.push_back(ProblemOf(plan.planned, "", Unanswered(plan.planned, found),
+                                                 ProblemKind::DoesNotFit));
             checked.devices.push_back(std::move(plan));
             continue;
         }

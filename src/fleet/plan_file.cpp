@@ -212,6 +212,10 @@ CsvRecords(std::string_view text) {
             i += c == '\r' ? 1 : 0;
             ++line;
             endRecord();
+        } else if (c == '\r') {
+            // Read as a cell's character, every line would be one record.
+            return "line " + std::to_string(line) +
+                   " ends in a carriage return alone: save the plan with LF or CR LF line ends";
         } else {
             cells.back() += c;
         }

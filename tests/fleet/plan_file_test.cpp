@@ -139,6 +139,9 @@ TEST(PlanFile, EveryProblemIsListedWithItsEntryAndField) {
           "entry 3, name: '\\x' needs 2 hexadecimal digits",
           "entry 4, name: the text is not UTF-8"}},
         {"mac,family,mac\n1,2,3\n", {"the column mac is named twice"}},
+        {"mac,family,name\r02:4E:58:02:00:01,ub,a\r",
+         {"not a CSV plan: line 1 ends in a carriage return alone: save the plan with LF or CR LF "
+          "line ends"}},
         {"mac,family,name\n02:4E:58:02:00:01,ub,\\U00110000\n",
          {"entry 1, name: '\\U' past 0010FFFF names no character"}},
     };
