@@ -274,9 +274,8 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         std::erase_if(plan.planned.secrets, [&](const auto& secret) {
             return Unapplied(first.family, Settings::object(), {secret}, first.record).empty();
         });
-        const bool several = std::ranges::any_of(matches->second, [&](std::size_t i) {
-            return found[i].conflict || found[i].record != first.record;
-        });
+        const bool several = std::ranges::any_of(
+            matches->second, [&](std::size_t i) { return AnswersClash(first, found[i]); });
         plan.found = matches->second.front();
         plan.reported = ReportedSettings(first.family, first.record);
         FindChanges(plan, first);
@@ -284,7 +283,7 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         if (several) {
             checked.problems.push_back(
                 ProblemOf(plan.planned, "",
-                          {"more than one host answers for it with different settings (a second "
+                          {"more than one host answers for it (a second "
                            "device with that MAC, or a host forging its replies)",
                            {ProblemCode::SeveralHosts, {}}},
                           ProblemKind::DoesNotFit));

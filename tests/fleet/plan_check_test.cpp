@@ -183,9 +183,8 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
                   "entry 4 (02:4E:58:02:00:04 ub), mode: 3 is not one of client, standalone, "
                   "server (0 to 2)",
                   "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.1 is an address of this PC",
-                  "entry 5 (02:4E:58:02:00:05 ub): more than one host answers for it with "
-                  "different settings (a second device with that MAC, or a host forging its "
-                  "replies)",
+                  "entry 5 (02:4E:58:02:00:05 ub): more than one host answers for it (a second "
+                  "device with that MAC, or a host forging its replies)",
                   "entry 6 (02:4E:58:02:00:06 ub): did not answer the find",
                   "entry 7 (02:4E:58:02:00:09 ub), name: has 28 characters; the device takes at "
                   "most 24",
