@@ -280,14 +280,14 @@ TEST(PlanCheck, FlagsOtherThanZeroOrOneAndAddressesNoDeviceTakesAreRefused) {
                   "entry 4 (02:4E:58:02:00:04 ub), gateway: 10.77.1.1 is outside the device's "
                   "network 10.77.0.0/24",
                   "entry 5 (02:4E:58:01:00:01 server), dhcp: -1 is not 0 or 1"}));
-    EXPECT_EQ(Coded(checked.problems),
-              (std::vector<std::pair<C, V>>{
-                  {C::NumberNotFlag, {"2"}},
-                  {C::BroadcastOfItsNetwork, {"10.77.0.255", "10.77.0.0/24"}},
-                  {C::NetmaskNotContiguous, {"255.0.255.0", ""}},
-                  {C::AddressOfItsNetwork, {"10.77.0.0", "10.77.0.0/24"}},
-                  {C::GatewayOutsideNetwork, {"10.77.1.1", "10.77.0.0/24"}},
-                  {C::NumberNotFlag, {"-1"}}}));
+    EXPECT_EQ(
+        Coded(checked.problems),
+        (std::vector<std::pair<C, V>>{{C::NumberNotFlag, {"2"}},
+                                      {C::BroadcastOfItsNetwork, {"10.77.0.255", "10.77.0.0/24"}},
+                                      {C::NetmaskNotContiguous, {"255.0.255.0", ""}},
+                                      {C::AddressOfItsNetwork, {"10.77.0.0", "10.77.0.0/24"}},
+                                      {C::GatewayOutsideNetwork, {"10.77.1.1", "10.77.0.0/24"}},
+                                      {C::NumberNotFlag, {"-1"}}}));
     for (const PlanProblem& problem : checked.problems) {
         EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
     }
