@@ -61,6 +61,20 @@ QString ReasonWords(const fleet::Reason& reason) {
     switch (reason.code) {
     case ProblemCode::Text:
         break;
+    case ProblemCode::AddressUnspecified:
+    case ProblemCode::AddressLimitedBroadcast:
+    case ProblemCode::AddressLoopback:
+    case ProblemCode::AddressMulticast:
+    case ProblemCode::AddressReserved:
+    case ProblemCode::AddressOfItsNetwork:
+    case ProblemCode::BroadcastOfItsNetwork:
+    case ProblemCode::AddressOfThisPc:
+    case ProblemCode::BroadcastOfPcNetwork:
+    case ProblemCode::NetmaskNotContiguous:
+    case ProblemCode::NetmaskPrefixOutOfRange:
+    case ProblemCode::GatewayOutsideNetwork:
+    case ProblemCode::GatewayIsOwnAddress:
+        break; // worded above, as the single save words them
     case ProblemCode::NoSuchField:
         return words(QT_TRANSLATE_NOOP("Reasons", "%1 장치에는 이런 항목이 없습니다"));
     case ProblemCode::NotASetting:

@@ -1235,7 +1235,7 @@
     </message>
     <message>
         <source>범위 %1이(가) 네트워크 %2의 경계를 넘습니다</source>
-        <translation>the range %1 crosses the bounds of the network %2</translation>
+        <translation>the range %1 crosses the edge of the network %2</translation>
     </message>
     <message>
         <source>%1은(는) 0이나 1이 아닙니다</source>
