@@ -141,8 +141,16 @@ QString ReasonWords(const fleet::Reason& reason) {
     case ProblemCode::TooManyBytes:
         return words(
             QT_TRANSLATE_NOOP("Reasons", "%1바이트입니다: 이 항목은 %2바이트까지 담습니다"));
+    case ProblemCode::HoldsNul:
+        return words(QT_TRANSLATE_NOOP(
+            "Reasons", "NUL 문자(\\x00)가 있습니다: 장치는 글자를 거기서 끝난 것으로 읽습니다"));
+    case ProblemCode::NotWholeNumber:
+        return words(QT_TRANSLATE_NOOP(
+            "Reasons", "%1은(는) 소수점이나 지수로 적혀 있습니다: 정수로 적으세요"));
     case ProblemCode::DidNotAnswer:
         return words(QT_TRANSLATE_NOOP("Reasons", "찾기에 응답하지 않았습니다"));
+    case ProblemCode::OtherFamily:
+        return words(QT_TRANSLATE_NOOP("Reasons", "이 MAC은 %1 장치로 찾기에 응답했습니다"));
     case ProblemCode::SeveralHosts:
         return words(QT_TRANSLATE_NOOP(
             "Reasons", "여러 호스트가 서로 다른 설정으로 이 장치라고 응답합니다 (같은 MAC의 "

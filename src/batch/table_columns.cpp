@@ -13,7 +13,7 @@ int AddTextRow(QTableWidget& table, const QStringList& cells) {
     const int row = table.rowCount();
     table.insertRow(row);
     for (int column = 0; column < table.columnCount(); ++column) {
-        auto* item = new QTableWidgetItem(cells.value(column));
+        auto* item = new QTableWidgetItem(ui::VisibleMarks(cells.value(column)));
         item->setToolTip(ui::PlainToolTip(item->text()));
         table.setItem(row, column, item);
     }

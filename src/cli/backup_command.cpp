@@ -32,7 +32,7 @@ int RunBackup(const CommandContext& context, const std::string& file,
         if (device.conflict) {
             context.err << "warning: more than one host answers for "
                         << protocol::FormatMacUpper(device.mac())
-                        << " with different settings; the backup holds the first answer, which a "
+                        << "; the backup holds the first answer, which a "
                            "restore will not send\n";
         }
     }

@@ -44,7 +44,7 @@ int RunFind(const CommandContext& context, int rounds, std::optional<std::size_t
             context.err << "warning: more than one host answers for "
                         << protocol::FormatMacUpper(protocol::ReadArray<6>(
                                device.record, {Traits(device.family).keyOffset, 6}))
-                        << " with different settings; the list shows the first answer\n";
+                        << "; the list shows the first answer\n";
         }
     }
     if (search.tableOverflowed()) {

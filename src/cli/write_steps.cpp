@@ -39,8 +39,7 @@ fleet::JournalSend JournalLine(const FoundDevice& device, const std::vector<Aske
 
 std::string SeveralHosts(const MacAddress& mac) {
     return "more than one host answers for " + FormatMacUpper(mac) +
-           " with different settings (a second device with that MAC, or a host forging its "
-           "replies)";
+           " (a second device with that MAC, or a host forging its replies)";
 }
 
 } // namespace
@@ -154,7 +153,7 @@ int SendVerifyAndJournal(
     // Whichever reply came first, a second host's could be the one that tells the truth.
     if (after->conflict) {
         context.err << "not verified: " << SeveralHosts(write.mac) << "\n";
-        result("not-as-asked", "more than one host answers for it with different settings");
+        result("not-as-asked", "more than one host answers for it");
         return kExitNotVerified;
     }
     const auto differences = UnappliedFields(context.family, asked, after->record);

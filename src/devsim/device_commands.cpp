@@ -88,12 +88,14 @@ bool NothingChosen(const FieldRow& row, const SettingValue& value) {
     return row.none >= 0 && number && *number == row.none;
 }
 
-// The device takes every setting the command carries that it reports; a choice left at
-// "nothing chosen" keeps what it had, and a new MAC other than zeros renames it.
-void ApplySet(const DeviceSettings& sent, std::vector<Byte>& reply) {
+// The device takes every setting the command carries that it reports, but those it keeps; a
+// choice left at "nothing chosen" keeps what it had, and a new MAC other than zeros renames it.
+void ApplySet(const DeviceSettings& sent, SimulatedDevice& device) {
+    std::vector<Byte>& reply = device.reply;
     for (const auto& [row, value] : sent.values()) {
         if (row->role == FieldRole::Setting && row->reply.present() &&
-            !NothingChosen(*row, value)) {
+            !NothingChosen(*row, value) &&
+            std::ranges::find(device.keeps, row->key) == device.keeps.end()) {
             protocol::WriteSetting(reply, *row, row->reply, value);
         }
     }
@@ -146,10 +148,35 @@ CommandOutcome HandleDatagram(DeviceFamily family, ByteView datagram,
         return {false, std::nullopt, LogLine("refused", command, family, mac, *refusal)};
     }
     if (apply) {
-        set ? ApplySet(sent, device->reply) : ApplyPassword(sent, device->reply);
+        set ? ApplySet(sent, *device) : ApplyPassword(sent, device->reply);
     }
     return {false, Acknowledgement(message, sent),
             LogLine(apply ? "applied" : "unapplied", command, family, mac), device};
+}
+
+std::optional<std::string> MarkKeptFields(std::vector<SimulatedDevice>& devices,
+                                          const std::vector<std::string>& kept) {
+    for (const std::string& entry : kept) {
+        const std::size_t equals = entry.find('=');
+        const auto mac = protocol::ParseMac(entry.substr(0, equals));
+        if (equals == std::string::npos || !mac) {
+            return "--keep-field " + entry + ": give MAC=FIELD";
+        }
+        const std::string key = entry.substr(equals + 1);
+        SimulatedDevice* device = nullptr;
+        for (const DeviceFamily family : protocol::kFamilyOrder) {
+            device = device != nullptr ? device : DeviceWithMac(devices, family, *mac);
+        }
+        if (device == nullptr) {
+            return "--keep-field " + entry + ": no simulated device has that MAC";
+        }
+        const FieldRow* row = protocol::FindRow(device->family, key);
+        if (row == nullptr || row->role != FieldRole::Setting || !row->set.present()) {
+            return "--keep-field " + entry + ": no field a set command changes";
+        }
+        device->keeps.push_back(key);
+    }
+    return std::nullopt;
 }
 
 } // namespace nimbrax::devsim

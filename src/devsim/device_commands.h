@@ -22,4 +22,9 @@ struct CommandOutcome {
 CommandOutcome HandleDatagram(protocol::DeviceFamily family, protocol::ByteView datagram,
                               std::vector<SimulatedDevice>& devices, bool apply = true);
 
+// Notes each "MAC=field" on its device (SimulatedDevice::keeps); an error text when no device
+// has the MAC or the field is none its set command changes.
+std::optional<std::string> MarkKeptFields(std::vector<SimulatedDevice>& devices,
+                                          const std::vector<std::string>& kept);
+
 } // namespace nimbrax::devsim

@@ -57,6 +57,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     app.add_flag("--quiet-after-command", options.quietAfterCommand,
                  "a device that takes a set or password command answers no find afterwards, as "
                  "one that does not come back from its restart");
+    app.add_option("--keep-field", options.keptFields,
+                   "MAC=FIELD: the device with this MAC acknowledges and applies set commands but "
+                   "keeps this field as it was (repeatable)");
     app.add_flag("--forge", options.forge,
                  "simulate no devices: after a set or password command for a MAC, answer finds "
                  "for that MAC claiming what the command carried, as a hostile host would");

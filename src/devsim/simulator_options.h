@@ -26,7 +26,8 @@ struct SimulatorOptions {
     unsigned seed = 1;
     bool ackOnly = false; // commands are acknowledged but never applied
     bool forge = false;   // no devices of its own: forges replies for the MACs it sees commanded
-    bool quietAfterCommand = false; // a device that took a command answers no find afterwards
+    bool quietAfterCommand = false;      // a device that took a command answers no find afterwards
+    std::vector<std::string> keptFields; // "MAC=field": that device never changes that field
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #include "discovery/device_table.h"
 
 #include "discovery/reply_fingerprint.h"
+#include "report/mac_clash.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,10 @@ constexpr std::size_t kKeySize = 6;
 std::uint64_t NextContents() {
     static std::atomic<std::uint64_t> next{1};
     return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+report::AnswerSource SourceOf(const ReplyOrigin& origin) {
+    return {origin.sender.address, origin.interfaceIndex};
 }
 
 std::uint64_t KeyOf(ByteView key) {
@@ -95,7 +100,9 @@ StoreOutcome DeviceTable::Store(ByteView reply, const ReplyOrigin& origin) {
         Chunk& chunk = m_chunks[slot / kChunkSlots];
         std::atomic<bool>& conflict = chunk.conflicts[slot % kChunkSlots];
         // Only this thread raises the flag, so a relaxed load sees its own latest value.
-        if (ReplyFingerprint(reply) == fingerprint || conflict.load(std::memory_order_relaxed)) {
+        if (conflict.load(std::memory_order_relaxed) ||
+            !report::AnswersClash(ReplyFingerprint(reply) != fingerprint,
+                                  SourceOf(chunk.origins[slot % kChunkSlots]), SourceOf(origin))) {
             return StoreOutcome::Duplicate;
         }
         chunk.otherOrigins[slot % kChunkSlots] = origin;

@@ -26,8 +26,9 @@ struct ReplyOrigin {
     platform::Endpoint sender;     // the device's address and port
 };
 
-// Conflicted: a reply for a stored MAC that differs from the stored one, the first such for that
-// MAC (later ones are Duplicate). Rejected: the reply is not of the table's record size.
+// Conflicted: a reply for a stored MAC from a second host by report's MAC-clash rule (it differs,
+// or came from another address or interface), the first such for that MAC (later ones are
+// Duplicate). Rejected: the reply is not of the table's record size.
 enum class StoreOutcome { Stored, Duplicate, Conflicted, Full, Rejected };
 
 // The find replies of one family, byte for byte, in order of arrival, one per MAC key, each
@@ -56,10 +57,10 @@ public:
     protocol::ByteView record(std::size_t index) const;
     // Where the reply in slot index came in; nothing when index is not below count().
     std::optional<ReplyOrigin> origin(std::size_t index) const;
-    // Another reply with the key of slot index came and differed from the stored one: more
+    // Another reply with the key of slot index came from a second host (Conflicted above): more
     // than one host answers for that MAC. False when index is not below count().
     bool conflicted(std::size_t index) const;
-    // Where the first differing reply for slot index came in; nothing unless conflicted(index).
+    // Where the second host's first reply for slot index came in; nothing unless conflicted(index).
     std::optional<ReplyOrigin> otherOrigin(std::size_t index) const;
     // How many slots are conflicted: a list made earlier can tell when to look again.
     std::size_t conflictCount() const { return m_conflictCount.load(std::memory_order_acquire); }

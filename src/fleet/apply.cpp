@@ -126,12 +126,11 @@ void Verify(DeviceOutcome& outcome, const DevicePlan& plan, const FleetFind& aft
     }
     // Whichever reply came first, a second host's could be the one that tells the truth.
     const bool several = std::ranges::any_of(matches, [&](const FoundDevice* device) {
-        return device->conflict || device->record != matches.front()->record;
+        return AnswersClash(*matches.front(), *device);
     });
     if (several) {
         outcome.result = DeviceResult::NotAsAsked;
-        Explain(outcome, {{"more than one host answers for it with different settings",
-                           {ProblemCode::SeveralHosts, {}}}});
+        Explain(outcome, {{"more than one host answers for it", {ProblemCode::SeveralHosts, {}}}});
         return;
     }
     const auto unapplied =

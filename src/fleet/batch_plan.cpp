@@ -201,11 +201,12 @@ PlanBatch(const BatchSettings& batch, const std::vector<FoundDevice>& selected,
                          (small->passedOver.empty() ? "" : " (" + small->passedOver + ")"),
                      {ProblemCode::RangeTooSmall, {free, needed}}}));
             } else if (const auto* crossing = std::get_if<PoolCrossesNetwork>(&assigned)) {
-                problems.push_back(BatchProblem(
-                    batch.family, ip,
-                    {"the range " + *batch.addressRange + " crosses the edge of the network " +
-                         crossing->network,
-                     {ProblemCode::RangeCrossesNetwork, {*batch.addressRange, crossing->network}}}));
+                problems.push_back(
+                    BatchProblem(batch.family, ip,
+                                 {"the range " + *batch.addressRange +
+                                      " crosses the edge of the network " + crossing->network,
+                                  {ProblemCode::RangeCrossesNetwork,
+                                   {*batch.addressRange, crossing->network}}}));
             } else {
                 for (const PooledAddress& address :
                      std::get<std::vector<PooledAddress>>(assigned)) {

@@ -4,6 +4,7 @@
 #include "protocol/display_format.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 namespace nimbrax::fleet {
@@ -104,6 +105,15 @@ void DeviceSearch::MarkConflicts(std::vector<FoundDevice>& devices, const Known&
             }
         }
     }
+    // One MAC heard on two adapters: two hosts, unless one host's answer reached both.
+    std::map<std::pair<DeviceFamily, MacAddress>, std::size_t> firstOf;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const auto [first, added] = firstOf.try_emplace({devices[i].family, devices[i].mac()}, i);
+        if (!added && AnswersClash(devices[first->second], devices[i])) {
+            devices[first->second].conflict = true;
+            devices[i].conflict = true;
+        }
+    }
 }
 
 std::vector<FoundDevice> DeviceSearch::Find(std::chrono::milliseconds wait, int rounds,
@@ -179,7 +189,7 @@ std::optional<FoundDevice> DeviceSearch::FindOne(const MacAddress& mac,
         }
         if (!found) {
             found = std::move(device);
-        } else if (device.conflict || device.record != found->record) {
+        } else if (AnswersClash(*found, device)) {
             found->conflict = true;
         }
     }

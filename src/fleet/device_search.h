@@ -34,9 +34,10 @@ public:
     std::optional<std::string> AddAdapter(const AdapterPick& adapter);
 
     // Runs the find `rounds` times, collecting for `wait` after each, and merges the devices
-    // by family and MAC (per adapter), keeping the first reply of each and noting when another,
-    // different one came for the same MAC. Stops as soon as `expect` devices answered, when it is
-    // given, or as soon as `stop` is requested (what answered by then is returned).
+    // by family and MAC (per adapter), keeping the first reply of each and noting when a second
+    // host answered for the same MAC (report's MAC-clash rule), on one adapter or two. Stops as
+    // soon as `expect` devices answered, when it is given, or as soon as `stop` is requested
+    // (what answered by then is returned).
     std::vector<FoundDevice> Find(std::chrono::milliseconds wait, int rounds,
                                   std::optional<std::size_t> expect = std::nullopt,
                                   std::stop_token stop = {});
@@ -48,7 +49,7 @@ public:
     // no answer from the LAN.
     const std::vector<FindSendFailure>& sendFailures() const { return m_sendFailures; }
     // The device of the (first) family with this MAC on any adapter; a conflict also when two
-    // adapters heard different replies for it.
+    // adapters heard it.
     std::optional<FoundDevice> FindOne(const protocol::MacAddress& mac,
                                        std::chrono::milliseconds wait);
 
@@ -71,7 +72,7 @@ private:
 
     // Adds the records stored since the last look, skipping devices already found.
     void MergeNew(std::vector<FoundDevice>& devices, Known& known);
-    // Marks the devices for which another, different reply came during the round.
+    // Marks the devices a second host answered for during the round.
     void MarkConflicts(std::vector<FoundDevice>& devices, const Known& known) const;
     // "ub", "ub and ub3", "every family's", for the progress lines.
     std::string FamiliesText() const;

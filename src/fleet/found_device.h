@@ -3,6 +3,7 @@
 #include "discovery/device_table.h"
 #include "protocol/bytes.h"
 #include "protocol/device_family.h"
+#include "report/mac_clash.h"
 
 #include <string>
 #include <utility>
@@ -25,7 +26,7 @@ struct FoundDevice {
     protocol::DeviceFamily family;
     std::vector<protocol::Byte> record; // the find reply as received
     discovery::ReplyOrigin origin;      // where it came in: commands for it leave there
-    // Another, different reply came for the same MAC: more than one host answers for it, and
+    // Another host's reply came for the same MAC: more than one host answers for it, and
     // which one tells the truth cannot be known (the protocol has no authentication).
     bool conflict = false;
 
@@ -33,5 +34,15 @@ struct FoundDevice {
         return protocol::ReadArray<6>(record, {protocol::Traits(family).keyOffset, 6});
     }
 };
+
+// Whether two finds of one MAC (on two adapters, or one find and a later one) are answers of
+// more than one host, by the report layer's MAC-clash rule.
+inline bool AnswersClash(const FoundDevice& first, const FoundDevice& other) {
+    const auto source = [](const FoundDevice& device) {
+        return report::AnswerSource{device.origin.sender.address, device.origin.interfaceIndex};
+    };
+    return first.conflict || other.conflict ||
+           report::AnswersClash(first.record != other.record, source(first), source(other));
+}
 
 } // namespace nimbrax::fleet

@@ -204,6 +204,20 @@ ReadPlannedDevices(const std::vector<PlanEntry>& entries) {
     return planned;
 }
 
+// Why a planned device is not among those found: a MAC given with the wrong family answered
+// the find all the same, as its own family.
+Cause Unanswered(const PlannedDevice& device, const std::vector<FoundDevice>& found) {
+    const auto other = std::ranges::find_if(
+        found, [&](const FoundDevice& one) { return one.mac() == device.mac; });
+    if (other == found.end()) {
+        return {"did not answer the find", {ProblemCode::DidNotAnswer, {}}};
+    }
+    const std::string family(Traits(other->family).key);
+    return {"answered the find as a " + family + " device, not " +
+                std::string(Traits(device.family).key),
+            {ProblemCode::OtherFamily, {family}}};
+}
+
 bool NeedsPassword(const DevicePlan& plan) {
     return plan.found && plan.changing() && plan.planned.family != DeviceFamily::Server;
 }
@@ -251,9 +265,8 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         plan.planned = std::move(device);
         const auto matches = byDevice.find({plan.planned.family, plan.planned.mac});
         if (matches == byDevice.end()) {
-            checked.problems.push_back(ProblemOf(
-                plan.planned, "", {"did not answer the find", {ProblemCode::DidNotAnswer, {}}},
-                ProblemKind::DoesNotFit));
+            checked.problems.push_back(ProblemOf(plan.planned, "", Unanswered(plan.planned, found),
+                                                 ProblemKind::DoesNotFit));
             checked.devices.push_back(std::move(plan));
             continue;
         }
@@ -261,9 +274,8 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         std::erase_if(plan.planned.secrets, [&](const auto& secret) {
             return Unapplied(first.family, Settings::object(), {secret}, first.record).empty();
         });
-        const bool several = std::ranges::any_of(matches->second, [&](std::size_t i) {
-            return found[i].conflict || found[i].record != first.record;
-        });
+        const bool several = std::ranges::any_of(
+            matches->second, [&](std::size_t i) { return AnswersClash(first, found[i]); });
         plan.found = matches->second.front();
         plan.reported = ReportedSettings(first.family, first.record);
         FindChanges(plan, first);
@@ -271,7 +283,7 @@ CheckedPlan CheckPlan(std::vector<PlannedDevice> planned, const std::vector<Foun
         if (several) {
             checked.problems.push_back(
                 ProblemOf(plan.planned, "",
-                          {"more than one host answers for it with different settings (a second "
+                          {"more than one host answers for it (a second "
                            "device with that MAC, or a host forging its replies)",
                            {ProblemCode::SeveralHosts, {}}},
                           ProblemKind::DoesNotFit));

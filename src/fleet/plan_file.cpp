@@ -26,8 +26,13 @@ void AppendUtf8(std::string& out, unsigned code) {
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
@@ -207,6 +212,10 @@ CsvRecords(std::string_view text) {
             i += c == '\r' ? 1 : 0;
             ++line;
             endRecord();
+        } else if (c == '\r') {
+            // Read as a cell's character, every line would be one record.
+            return "line " + std::to_string(line) +
+                   " ends in a carriage return alone: save the plan with LF or CR LF line ends";
         } else {
             cells.back() += c;
         }
@@ -307,10 +316,13 @@ std::variant<std::string, std::string> UnescapeCsvText(std::string_view cell) {
             text += '\\';
         } else if (kind == 'n' || kind == 'r' || kind == 't') {
             text += kind == 'n' ? '\n' : kind == 'r' ? '\r' : '\t';
-        } else if (kind == 'x' || kind == 'u') {
-            const std::size_t digits = kind == 'x' ? 2 : 4;
+        } else if (kind == 'x' || kind == 'u' || kind == 'U') {
+            const std::size_t digits = kind == 'x' ? 2 : kind == 'u' ? 4 : 8;
             const auto value =
                 rest.size() > digits ? HexValue(rest.substr(1, digits)) : std::nullopt;
+            if (value && *value > 0x10FFFF) {
+                return Result(std::in_place_index<1>, "'\\U' past 0010FFFF names no character");
+            }
             if (!value || (*value >= 0xD800 && *value <= 0xDFFF)) {
                 return Result(std::in_place_index<1>, "'\\" + std::string(1, kind) + "' needs " +
                                                           std::to_string(digits) +
@@ -320,7 +332,8 @@ std::variant<std::string, std::string> UnescapeCsvText(std::string_view cell) {
             i += digits;
         } else {
             return Result(std::in_place_index<1>,
-                          "a backslash begins an escape (\\\\, \\n, \\r, \\t, \\xHH or \\uHHHH)");
+                          "a backslash begins an escape (\\\\, \\n, \\r, \\t, \\xHH, \\uHHHH or "
+                          "\\UHHHHHHHH)");
         }
         ++i;
     }

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 
 namespace nimbrax::fleet {
 
@@ -65,6 +68,33 @@ std::optional<std::int64_t> NumberOf(const FieldRow& row, const Json& value, boo
         return named;
     }
     return fromText ? number(ValueForm::Reported) : std::nullopt;
+}
+
+// A JSON number that is no number a field can take as written: 6e3 reads as 6000.0 and a
+// number past 64 bits as a float or an unsigned, none of which is "not a number".
+std::optional<ValueError> NotWhole(const FieldRow& row, const Json& value) {
+    const bool tooLarge =
+        (value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()}) ||
+        (value.is_number_float() && std::fabs(value.get<double>()) >= 0x1p63);
+    if (tooLarge) {
+        const auto [low, high] = ValueRange(row);
+        // As the digits were given, not as a float prints them ("1.8446744073709552e+19").
+        char digits[320]; // the largest double has 309 digits
+        std::snprintf(digits, sizeof digits, "%.0f", value.get<double>());
+        const std::string number = value.is_number_float() ? digits : value.dump();
+        return ValueError{
+            true,
+            number + " is not from " + std::to_string(low) + " to " + std::to_string(high),
+            {ProblemCode::NumberNotFrom, {number, std::to_string(low), std::to_string(high)}}};
+    }
+    if (!value.is_number_float()) {
+        return std::nullopt;
+    }
+    const std::string number = value.dump();
+    return ValueError{true,
+                      number + " is written with a fraction or an exponent: give a whole number",
+                      {ProblemCode::NotWholeNumber, {number}}};
 }
 
 // A plan's value (as ReadSettingValue gives it) as the model holds it.
@@ -211,7 +241,18 @@ std::variant<Json, ValueError> ReadSettingValue(DeviceFamily family, std::string
     case ValueSort::Number:
         break;
     }
+    if (auto problem = NotWhole(*row, value)) {
+        return *std::move(problem);
+    }
     const auto number = NumberOf(*row, value, fromText);
+    if (!number && fromText && row->names.empty()) {
+        // A CSV cell of digits past what the field holds is out of range, not "not a number".
+        const auto parsed = ParseValue(*row, TextOfValue(value), ValueForm::Reported);
+        const auto* problem = std::get_if<ValueProblem>(&parsed);
+        if (problem != nullptr && problem->issue == ValueIssue::NotANumberFrom) {
+            return ValueError{true, problem->message, ReasonOf(*problem)};
+        }
+    }
     if (!number) {
         const std::string text = TextOfValue(value);
         const std::string shown = "'" + text + "' is not ";

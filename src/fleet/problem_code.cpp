@@ -71,6 +71,8 @@ Reason ReasonOf(const protocol::ValueProblem& problem) {
         return coded(ProblemCode::NotInCodePage);
     case ValueIssue::TooManyBytes:
         return coded(ProblemCode::TooManyBytes);
+    case ValueIssue::HoldsNul:
+        return coded(ProblemCode::HoldsNul);
     }
     return TextReason(problem.detail);
 }

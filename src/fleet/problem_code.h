@@ -47,6 +47,8 @@ enum class ProblemCode {
     TooManyCharacters, // the characters, the most the device takes
     NotInCodePage,     // nothing
     TooManyBytes,      // the bytes, the most the field holds
+    HoldsNul,          // nothing
+    NotWholeNumber,    // the number as read ("6000.0" for 6e3)
 
     // An address no device may take (protocol::AddressFault; AddressOfThisPc above is one too):
     // the address, and the network where the words name one ("10.1.0.0/16", or a prefix "/31").
@@ -65,6 +67,7 @@ enum class ProblemCode {
 
     // What a device reports against what is asked of it.
     DidNotAnswer,     // nothing
+    OtherFamily,      // the family the device answered as ("ub")
     SeveralHosts,     // nothing
     UnusableReport,   // the field it reports unusably
     TextNotEncodable, // the field whose text the device code page cannot hold

@@ -111,6 +111,13 @@ std::variant<SettingValue, ValueProblem> ParseNumber(const FieldRow& row, std::s
     if (!row.names.empty() || form == ValueForm::Reported) {
         // As the reports print it; whether the field takes it is CheckValue's.
         const auto number = DecimalOf(text, true);
+        if (!number && DecimalOf(text, true, text.size())) {
+            // Digits, but more than a 64-bit number holds: too large, not "not a number".
+            const auto [low, high] = RangeOf(row);
+            return Syntax(Quoted(text) + " is not a number from " + RangeText(row),
+                          ValueIssue::NotANumberFrom,
+                          {std::string(text), std::to_string(low), std::to_string(high)});
+        }
         if (!number) {
             return Syntax(Quoted(text) + " is not a number", ValueIssue::NotANumber,
                           {std::string(text)});
@@ -171,6 +178,11 @@ std::optional<ValueProblem> CheckText(const FieldRow& row, Message message, cons
         return std::nullopt;
     }
     const std::string& typed = text.value();
+    // A device ends its text at the first NUL: what follows would be lost, not unencodable.
+    if (typed.find('\0') != std::string::npos) {
+        return Named(row, "holds a NUL character (\\x00), which ends a text on a device",
+                     ValueIssue::HoldsNul, {});
+    }
     if (OverLimit(row, typed)) {
         const std::size_t characters = CharacterCount(typed);
         return Named(row,

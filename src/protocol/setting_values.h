@@ -49,6 +49,7 @@ enum class ValueIssue {
     TooManyCharacters, // the characters, the most the device takes
     NotInCodePage,     // nothing
     TooManyBytes,      // the bytes, the most the field holds
+    HoldsNul,          // nothing
 };
 
 struct ValueProblem {

@@ -2,7 +2,10 @@
 
 #include "protocol/text_conversion.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <utility>
 
 namespace nimbrax::report {
 namespace {
@@ -40,8 +43,39 @@ std::size_t Utf8Length(std::string_view text, std::size_t pos) {
     return 0;
 }
 
+// The code point of a well-formed UTF-8 character of the given length.
+char32_t CodeOf(std::string_view character) {
+    char32_t code = static_cast<unsigned char>(character[0]);
+    if (character.size() > 1) {
+        code &= 0xFFU >> (character.size() + 1);
+        for (std::size_t i = 1; i < character.size(); ++i) {
+            code = (code << 6) | (static_cast<unsigned char>(character[i]) & 0x3FU);
+        }
+    }
+    return code;
+}
+
+// Unicode 15's general categories Cf, Zl and Zp.
+constexpr std::array<std::pair<char32_t, char32_t>, 21> kFormatAndSeparators = {{
+    {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},   {0x06DD, 0x06DD},
+    {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+    {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
+    {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD},
+    {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001},
+    {0xE0020, 0xE007F},
+}};
+
+// The length of the format or separator character at pos, or 0.
+std::size_t FormatCharacterAt(std::string_view text, std::size_t pos) {
+    if (static_cast<unsigned char>(text[pos]) < 0x80) {
+        return 0;
+    }
+    const std::size_t length = Utf8Length(text, pos);
+    return length > 0 && IsFormatOrSeparator(CodeOf(text.substr(pos, length))) ? length : 0;
+}
+
 std::string Escape(const char* format, unsigned code) {
-    char buffer[8];
+    char buffer[12];
     std::snprintf(buffer, sizeof buffer, format, code);
     return buffer;
 }
@@ -65,6 +99,10 @@ std::string Escaped(std::string_view text, bool doubleBackslashes) {
             out += text[pos];
         } else if (IsC1Lead(text, pos)) {
             out += Escape("\\u%04x", static_cast<unsigned char>(text[++pos]));
+        } else if (const std::size_t hidden = FormatCharacterAt(text, pos); hidden > 0) {
+            const char32_t code = CodeOf(text.substr(pos, hidden));
+            out += code <= 0xFFFF ? Escape("\\u%04x", code) : Escape("\\U%08x", code);
+            pos += hidden - 1;
         } else if (const std::size_t length = Utf8Length(text, pos); length > 0) {
             out += text.substr(pos, length);
             pos += length - 1;
@@ -78,6 +116,12 @@ std::string Escaped(std::string_view text, bool doubleBackslashes) {
 }
 
 } // namespace
+
+bool IsFormatOrSeparator(char32_t code) {
+    return std::ranges::any_of(kFormatAndSeparators, [code](const auto& range) {
+        return code >= range.first && code <= range.second;
+    });
+}
 
 std::string EscapeControls(std::string_view text) {
     return Escaped(text, true);
@@ -99,6 +143,17 @@ std::string EscapeJsonControls(std::string_view json) {
             out += "\\u007f";
         } else if (IsC1Lead(json, pos)) {
             out += Escape("\\u%04x", static_cast<unsigned char>(json[++pos]));
+        } else if (const std::size_t length = FormatCharacterAt(json, pos); length > 0) {
+            const char32_t code = CodeOf(json.substr(pos, length));
+            if (code <= 0xFFFF) {
+                out += Escape("\\u%04x", code);
+            } else {
+                // JSON writes a character beyond the first plane as its UTF-16 pair.
+                const char32_t above = code - 0x10000;
+                out += Escape("\\u%04x", 0xD800 + (above >> 10));
+                out += Escape("\\u%04x", 0xDC00 + (above & 0x3FF));
+            }
+            pos += length - 1;
         } else {
             out += json[pos];
         }
@@ -110,13 +165,7 @@ std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::string_view ch = protocol::FirstCharacters(text.substr(pos), 1);
-        char32_t code = static_cast<unsigned char>(ch[0]);
-        if (ch.size() > 1) {
-            code &= 0xFFU >> (ch.size() + 1);
-            for (std::size_t i = 1; i < ch.size(); ++i) {
-                code = (code << 6) | (static_cast<unsigned char>(ch[i]) & 0x3FU);
-            }
-        }
+        const char32_t code = CodeOf(ch);
         // Hangul, CJK and full-width forms take two terminal columns.
         const bool wide =
             (code >= 0x1100 && code <= 0x115F) || (code >= 0x2E80 && code <= 0xA4CF) ||

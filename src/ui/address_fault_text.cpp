@@ -42,5 +42,4 @@ QString AddressFaultText(protocol::AddressFault fault, const QString& network) {
     return {};
 }
 
-
 } // namespace nimbrax::ui

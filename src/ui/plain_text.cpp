@@ -2,13 +2,37 @@
 
 #include "report/terminal_text.h"
 
+#include <algorithm>
+
 namespace nimbrax::ui {
+
+QString VisibleMarks(const QString& text) {
+    const QList<uint> codes = text.toUcs4();
+    const auto hidden = [](uint code) {
+        return report::IsFormatOrSeparator(code);
+    };
+    if (std::ranges::none_of(codes, hidden)) {
+        return text;
+    }
+    QString shown;
+    for (const uint code : codes) {
+        if (hidden(code)) {
+            shown += QStringLiteral("<U+%1>").arg(QString::number(code, 16).toUpper(), 4,
+                                                  QLatin1Char('0'));
+        } else {
+            const char32_t character = code;
+            shown += QString::fromUcs4(&character, 1);
+        }
+    }
+    return shown;
+}
 
 QString PlainToolTip(const QString& text) {
     if (text.isEmpty()) {
         return {};
     }
-    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped());
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+        .arg(VisibleMarks(text).toHtmlEscaped());
 }
 
 PlainLabel::PlainLabel(QWidget* parent)

@@ -9,9 +9,15 @@
 // through these; scripts/check-plain-text.sh keeps new places from going around them.
 namespace nimbrax::ui {
 
-// A tool tip that shows the text as it stands, line breaks and spaces kept. A tool tip has no
-// plain-text setting, so this is rich text with every character escaped. Empty stays empty (no
-// tip).
+// The text with each format or separator character (bidi overrides and isolates, zero-width
+// characters, the byte-order mark, line and paragraph separators) shown as a mark ("<U+202E>"):
+// they would reorder or hide the text around them, so "abc<U+202E>gpj.exe" never reads as
+// "abcexe.jpg".
+QString VisibleMarks(const QString& text);
+
+// A tool tip that shows the text as it stands, line breaks and spaces kept, format characters
+// as marks. A tool tip has no plain-text setting, so this is rich text with every character
+// escaped. Empty stays empty (no tip).
 QString PlainToolTip(const QString& text);
 
 // A label that never reads its text as markup.

@@ -135,6 +135,7 @@ private slots:
     void aFindDueWhileADeviceDialogIsOpenWaitsForIt_data();
     void aFindDueWhileADeviceDialogIsOpenWaitsForIt();
     void ub334FormShowsTheStoredDevice();
+    void textsThatReorderOrHideShowTheirCharactersAsMarks();
 };
 
 void DeviceFormsTest::serverFormShowsTheDeviceAndSaveRefusesWhatItCannotSend() {
@@ -477,6 +478,20 @@ void DeviceFormsTest::aFindDueWhileADeviceDialogIsOpenWaitsForIt() {
     QCOMPARE(window->controlText(ids::kName), QString());
     QCOMPARE(window->deviceList(ids::kDeviceList)->rowCount(), 0);
     QCOMPARE(harness.dialogRunner.dialogsRun(), 1);
+}
+
+// "abc", U+202E, "gpj.exe" would read "abcexe.jpg": the list and the form show the character.
+void DeviceFormsTest::textsThatReorderOrHideShowTheirCharactersAsMarks() {
+    const Reply named =
+        With(DeviceFamily::UB3, Ub334Reply(1), {{"name", "abc\u202egpj.exe\u200b"}});
+    WindowHarness harness;
+    const auto window = OpenListing(harness, DeviceFamily::UB3, {named});
+    QVERIFY(window);
+    ui::DeviceListView* list = window->deviceList(ids::kDeviceList);
+    const QString marked = QStringLiteral("abc<U+202E>gpj.exe<U+200B>");
+    QCOMPARE(list->model()->data(list->model()->index(0, 1)).toString(), marked);
+    list->selectRow(0);
+    QCOMPARE(window->controlText(ids::kName), marked);
 }
 
 void DeviceFormsTest::ub334FormShowsTheStoredDevice() {

@@ -99,8 +99,7 @@ TEST_F(CliHostileLanTest, AForgedReplyAfterTheCommandIsNoSuccess) {
     for (const WriteCase& c : WriteCases()) {
         const std::string key(Traits(c.family).key);
         SCOPED_TRACE(c.command[0] + " " + key);
-        const std::string several =
-            "more than one host answers for " + Mac(c.family, c.index) + " with different settings";
+        const std::string several = "more than one host answers for " + Mac(c.family, c.index);
         const auto first = Write(c);
         EXPECT_EQ(first.exitCode, kExitNotVerified) << first.out << first.err;
         EXPECT_NE(first.err.find("not verified: " + several), std::string::npos) << first.err;

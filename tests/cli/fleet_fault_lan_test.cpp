@@ -218,7 +218,7 @@ TEST_F(FleetLanTest, ADeviceThatDoesNotApplyOrAForgedReplyIsNotVerified) {
     EXPECT_EQ(forged.exitCode, kExitNotVerified) << forged.err;
     for (const Json& device : ReportedDevices(forged)) {
         EXPECT_EQ(device["result"], "not-as-asked");
-        EXPECT_EQ(device["message"], "more than one host answers for it with different settings");
+        EXPECT_EQ(device["message"], "more than one host answers for it");
     }
     // Whose reply tells the truth is unknown now: nothing is sent.
     const auto again = Fleet({"apply", plan, "--secrets", SecretsFor(devices)});
@@ -227,6 +227,35 @@ TEST_F(FleetLanTest, ADeviceThatDoesNotApplyOrAForgedReplyIsNotVerified) {
     // (A marker to the simulators' shared port reaches one of them only: count every command.)
     EXPECT_EQ(SetsHeard(faulty).size(), 8U) << "the two runs' four each, none of the third";
     EXPECT_EQ(JournalWrites().size(), 8U);
+}
+
+// A second host answering for a MAC with the very same settings (a cloned device, or a forger
+// that copies well) is a MAC clash all the same: find marks it, and nothing is sent to it.
+TEST_F(FleetLanTest, TwoHostsAnsweringForOneMacClashEvenWithTheSameSettings) {
+    const std::string otherIp = "10.77.0.4";
+    Shell("ip -n " + m_bed.lan1Ns + " addr add " + otherIp + "/24 dev " + m_bed.deviceIf1);
+    const auto& device = Devices("ub", 1);
+    const auto& clone =
+        StartDevsim(m_bed.lan1Ns, m_bed.deviceIf1, {"--family", "ub", "--source", otherIp});
+    const std::string mac = Mac(DeviceFamily::UB, 0);
+
+    const Json found = FindAll();
+    ASSERT_EQ(found.size(), 1U) << found.dump();
+    EXPECT_EQ(found[0]["macConflict"], true);
+    const auto set = Cli({"set", "--family", "ub", "--adapter", m_bed.toolIf1, "--mac", mac,
+                          "--wait", "1000", "--password", "pw-0", "--port", "6001"});
+    EXPECT_EQ(set.exitCode, kExitRefused) << set.err;
+    EXPECT_NE(set.err.find("more than one host answers for " + mac), std::string::npos) << set.err;
+    const Json plan = {{{"family", "ub"}, {"mac", mac}, {"relayPort", 6001}}};
+    const std::string password = WriteFile("pw-0");
+    chmod(password.c_str(), 0600);
+    const auto applied = Fleet({"apply", WriteFile(plan.dump()), "--password-file", password});
+    EXPECT_EQ(applied.exitCode, kExitRefused) << applied.err;
+    EXPECT_NE(applied.err.find("more than one host answers for it"), std::string::npos)
+        << applied.err;
+    // (A marker to the simulators' shared port reaches one of them only: read both logs.)
+    EXPECT_TRUE(SetsHeard(device).empty());
+    EXPECT_TRUE(SetsHeard(clone).empty());
 }
 
 TEST_F(FleetLanTest, ADeviceThatStopsAnsweringMidRunIsReportedAndJournaled) {

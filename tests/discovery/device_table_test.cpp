@@ -66,12 +66,12 @@ TEST(DeviceTable, KeepsOneReplyPerMacKeyUntilFullAndForgetsAllWhenCleared) {
 }
 
 // Two hosts answering for one MAC with different bytes is seen, once, with where the second
-// answer came in; the same reply twice is no conflict.
+// answer came in; the same reply twice from the same place is no conflict.
 TEST(DeviceTable, ADifferentReplyForAStoredMacMarksItsSlot) {
     DeviceTable table(DeviceFamily::UB);
     ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(1)), StoreOutcome::Stored);
     ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2), OriginOn(1)), StoreOutcome::Stored);
-    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(2)), StoreOutcome::Duplicate);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(1)), StoreOutcome::Duplicate);
     EXPECT_FALSE(table.conflicted(0));
     EXPECT_EQ(table.conflictCount(), 0u);
     EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 2, 0xA5), OriginOn(2)), StoreOutcome::Conflicted);
@@ -87,12 +87,34 @@ TEST(DeviceTable, ADifferentReplyForAStoredMacMarksItsSlot) {
     EXPECT_FALSE(table.conflicted(2));
     // The window rewrites an erased text in its copy; the device's next, same reply is no other.
     table.mutableRecord(0)[10] = 0;
-    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1)), StoreOutcome::Duplicate);
+    EXPECT_EQ(table.Store(Reply(DeviceFamily::UB, 1), OriginOn(1)), StoreOutcome::Duplicate);
     EXPECT_FALSE(table.conflicted(0));
     table.Clear();
     ASSERT_EQ(table.Store(Reply(DeviceFamily::UB, 2)), StoreOutcome::Stored);
     EXPECT_FALSE(table.conflicted(0)) << "a new find starts without conflicts";
     EXPECT_EQ(table.conflictCount(), 0u);
+}
+
+// One host only may answer for a MAC: the same bytes from a second address, or in on a second
+// interface, are a second host all the same.
+TEST(DeviceTable, OneMacAnsweredFromTwoPlacesClashesWhateverItSays) {
+    const auto from = [](Byte last, unsigned interfaceIndex) {
+        ReplyOrigin origin = OriginOn(interfaceIndex);
+        origin.sender = {{10, 77, 0, last}, 4714};
+        return origin;
+    };
+    const auto reply = [](std::size_t key) {
+        return Reply(DeviceFamily::UB, key);
+    };
+    DeviceTable table(DeviceFamily::UB);
+    ASSERT_EQ(table.Store(reply(1), from(5, 1)), StoreOutcome::Stored);
+    ASSERT_EQ(table.Store(reply(2), from(6, 1)), StoreOutcome::Stored);
+    EXPECT_EQ(table.Store(reply(1), from(5, 1)), StoreOutcome::Duplicate);
+    EXPECT_EQ(table.Store(reply(1), from(7, 1)), StoreOutcome::Conflicted);
+    EXPECT_EQ(table.Store(reply(2), from(6, 2)), StoreOutcome::Conflicted);
+    EXPECT_EQ(table.otherOrigin(0)->sender.address, (platform::Ipv4{10, 77, 0, 7}));
+    EXPECT_EQ(table.otherOrigin(1)->interfaceIndex, 2u);
+    EXPECT_EQ(table.conflictCount(), 2u);
 }
 
 TEST(DeviceTable, HoldsEveryDeviceUpToTheBoundThenSaysItIsFull) {
@@ -114,7 +136,7 @@ TEST(DeviceTable, HoldsEveryDeviceUpToTheBoundThenSaysItIsFull) {
     EXPECT_TRUE(table.overflowed());
     auto again = Reply(DeviceFamily::Server, 7);
     again.back() = 7;
-    EXPECT_EQ(table.Store(again), StoreOutcome::Duplicate);
+    EXPECT_EQ(table.Store(again, OriginOn(7)), StoreOutcome::Duplicate);
     EXPECT_EQ(table.count(), kMaxDevicesPerFamily);
 }
 

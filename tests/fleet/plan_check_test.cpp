@@ -183,9 +183,8 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
                   "entry 4 (02:4E:58:02:00:04 ub), mode: 3 is not one of client, standalone, "
                   "server (0 to 2)",
                   "entry 4 (02:4E:58:02:00:04 ub), ip: 10.77.0.1 is an address of this PC",
-                  "entry 5 (02:4E:58:02:00:05 ub): more than one host answers for it with "
-                  "different settings (a second device with that MAC, or a host forging its "
-                  "replies)",
+                  "entry 5 (02:4E:58:02:00:05 ub): more than one host answers for it (a second "
+                  "device with that MAC, or a host forging its replies)",
                   "entry 6 (02:4E:58:02:00:06 ub): did not answer the find",
                   "entry 7 (02:4E:58:02:00:09 ub), name: has 28 characters; the device takes at "
                   "most 24",
@@ -211,6 +210,50 @@ TEST(PlanCheck, EveryProblemThatNeedsTheDevicesIsListed) {
     for (const PlanProblem& problem : checked.problems) {
         EXPECT_EQ(problem.kind, ProblemKind::DoesNotFit);
     }
+}
+
+// What was typed is named with what is wrong with it: a number JSON reads as a fraction or past
+// 64 bits, a NUL that would end a name, a MAC given with another family than it answers as.
+TEST(PlanCheck, ErrorsNameWhatIsWrongWithWhatWasTyped) {
+    auto read = ParsePlan(R"([
+        {"family": "ub", "mac": "02:4E:58:02:00:01", "relayPort": 6e3},
+        {"family": "ub", "mac": "02:4E:58:02:00:02", "relayPort": 18446744073709551616},
+        {"family": "ub", "mac": "02:4E:58:02:00:03", "relayPort": 10000000000000000000},
+        {"family": "ub", "mac": "02:4E:58:02:00:04", "mode": 1.5}])");
+    auto planned = ReadPlannedDevices(std::get<std::vector<PlanEntry>>(read));
+    ASSERT_TRUE(std::holds_alternative<std::vector<PlanProblem>>(planned));
+    const auto& problems = std::get<std::vector<PlanProblem>>(planned);
+    EXPECT_EQ(Described(problems),
+              (std::vector<std::string>{
+                  "entry 1 (02:4E:58:02:00:01 ub), relayPort: 6000.0 is written with a fraction or "
+                  "an exponent: give a whole number",
+                  "entry 2 (02:4E:58:02:00:02 ub), relayPort: 18446744073709551616 is not from 1 "
+                  "to 65535",
+                  "entry 3 (02:4E:58:02:00:03 ub), relayPort: 10000000000000000000 is not from 1 "
+                  "to 65535",
+                  "entry 4 (02:4E:58:02:00:04 ub), mode: 1.5 is written with a fraction or an "
+                  "exponent: give a whole number"}));
+    EXPECT_EQ(Coded(problems).at(1),
+              (std::pair<C, V>{C::NumberNotFrom, {"18446744073709551616", "1", "65535"}}));
+    EXPECT_EQ(Coded(problems).at(0), (std::pair<C, V>{C::NotWholeNumber, {"6000.0"}}));
+
+    const auto csv = ReadPlannedDevices(std::get<std::vector<PlanEntry>>(
+        ParsePlan("family,mac,relayPort\nub,02:4E:58:02:00:01,99999999999999999999\n")));
+    ASSERT_TRUE(std::holds_alternative<std::vector<PlanProblem>>(csv));
+    EXPECT_EQ(Described(std::get<std::vector<PlanProblem>>(csv)),
+              V{"entry 1 (02:4E:58:02:00:01 ub), relayPort: '99999999999999999999' is not a "
+                "number from 1 to 65535"});
+
+    const CheckedPlan checked =
+        CheckPlan(Planned(R"([{"family": "ub3", "mac": "02:4E:58:02:00:01", "name": "a"},
+                              {"family": "ub", "mac": "02:4E:58:02:00:02", "name": "a\u0000b"}])"),
+                  {Ub(1), Ub(2)}, {kPc});
+    EXPECT_EQ(Described(checked.problems),
+              (V{"entry 1 (02:4E:58:02:00:01 ub3): answered the find as a ub device, not ub3",
+                 "entry 2 (02:4E:58:02:00:02 ub), name: holds a NUL character (\\x00), which ends "
+                 "a text on a device"}));
+    EXPECT_EQ(Coded(checked.problems),
+              (std::vector<std::pair<C, V>>{{C::OtherFamily, {"ub"}}, {C::HoldsNul, {}}}));
 }
 
 // A flag is 0 or 1 (a device would read any other number as off); an address no device may

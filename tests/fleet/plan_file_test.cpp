@@ -55,9 +55,19 @@ TEST(PlanFile, JsonEntriesKeepTheirKeysAndJsonTypes) {
 // formula sign, a leading quote, a backslash and Hangul.
 TEST(PlanFile, CsvAsFindWritesItReadsBackExactly) {
     const std::vector<std::string> names = {
-        "a,\"b\"",     "=SUM(A1)",      "+1",        "-x",
-        "@cmd",        "'quoted",       "tab\there", "back\\slash",
-        "line\nbreak", "\x1b[2J\u009b", "현관 센서", "\\x41",
+        "a,\"b\"",
+        "=SUM(A1)",
+        "+1",
+        "-x",
+        "@cmd",
+        "'quoted",
+        "tab\there",
+        "back\\slash",
+        "line\nbreak",
+        "\x1b[2J\u009b",
+        "현관 센서",
+        "\\x41",
+        "abc\u202egpj.exe\u2028\ufeff\U000e0041",
     };
     std::vector<std::vector<protocol::Byte>> replies;
     std::vector<report::ReportedDevice> devices;
@@ -129,6 +139,11 @@ TEST(PlanFile, EveryProblemIsListedWithItsEntryAndField) {
           "entry 3, name: '\\x' needs 2 hexadecimal digits",
           "entry 4, name: the text is not UTF-8"}},
         {"mac,family,mac\n1,2,3\n", {"the column mac is named twice"}},
+        {"mac,family,name\r02:4E:58:02:00:01,ub,a\r",
+         {"not a CSV plan: line 1 ends in a carriage return alone: save the plan with LF or CR LF "
+          "line ends"}},
+        {"mac,family,name\n02:4E:58:02:00:01,ub,\\U00110000\n",
+         {"entry 1, name: '\\U' past 0010FFFF names no character"}},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Problems(row.text), row.problems) << row.text;

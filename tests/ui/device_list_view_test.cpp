@@ -362,6 +362,30 @@ private slots:
                            "10.77.0.2 (어댑터 10.77.0.1), 10.88.0.2 (어댑터 10.88.0.1). ")));
     }
 
+    // A name that reorders or hides characters ("abc", U+202E, "gpj.exe" reads as "abcexe.jpg")
+    // shows each of them as a mark in its cell and in another row's tool tip that names it;
+    // the filter and a copy still take the name as the device sent it.
+    void formatCharactersShowAsMarks() {
+        m_list->setColumns(DeviceColumns());
+        const QString name = QStringLiteral("abc\u202egpj.exe\u200b\u2028\ufeff");
+        m_list->setRows({Device(1, name, "02:00:00:00:00:01", "10.0.0.3"),
+                         Device(2, QStringLiteral("b"), "02:00:00:00:00:02", "10.0.0.3")});
+        const QString marked = QStringLiteral("abc<U+202E>gpj.exe<U+200B><U+2028><U+FEFF>");
+        QCOMPARE(m_list->model()->data(m_list->model()->index(0, 1)).toString(), marked);
+        QTextDocument tip;
+        tip.setHtml(
+            m_list->model()->data(m_list->model()->index(1, 1), Qt::ToolTipRole).toString());
+        QVERIFY2(tip.toPlainText().contains(marked + QStringLiteral(" (02:00:00:00:00:01)")),
+                 qPrintable(tip.toPlainText()));
+        m_list->setFilterText(QStringLiteral("gpj"));
+        QCOMPARE(m_list->shownRowCount(), 1);
+        m_list->selectRow(0);
+        QVERIFY(m_list->copySelectedRow());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral(
+                     "1\tabc\\u202egpj.exe\\u200b\\u2028\\ufeff\t02:00:00:00:00:01\t10.0.0.3"));
+    }
+
 private:
     std::unique_ptr<DeviceListView> m_list;
 };

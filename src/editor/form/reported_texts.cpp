@@ -1,5 +1,6 @@
 #include "editor/form/reported_texts.h"
 
+#include "ui/plain_text.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
@@ -9,7 +10,7 @@ namespace nimbrax::editor {
 
 void ReportedTexts::Show(ui::TemplateDialog& window, int boxId, const std::string& text,
                          protocol::ByteView field) {
-    window.setControlText(boxId, ui::FromUtf8(text));
+    window.setControlText(boxId, ui::VisibleMarks(ui::FromUtf8(text)));
     std::erase_if(m_boxes, [boxId](const Filled& box) { return box.boxId == boxId; });
     m_boxes.push_back({boxId, window.controlText(boxId), protocol::FieldText::Reported(field)});
 }

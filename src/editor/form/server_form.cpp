@@ -4,6 +4,7 @@
 #include "editor/form/form_fields.h"
 #include "editor/window_controls.h"
 #include "protocol/server_protocol.h"
+#include "ui/plain_text.h"
 #include "ui/resource_text.h"
 #include "ui/template_dialog.h"
 
@@ -17,7 +18,7 @@ FormSnapshot FillServerForm(ui::TemplateDialog& window, protocol::ByteView recor
     }
     ShowAddresses(window, ids::kWiredAddressing, {r->ip(), r->netmask(), r->gateway()});
     ShowMac(window, ids::kMacAddress, r->mac());
-    window.setControlText(ids::kName, ui::FromUtf8(r->name()));
+    window.setControlText(ids::kName, ui::VisibleMarks(ui::FromUtf8(r->name())));
     ShowWiredDhcp(window, static_cast<protocol::Byte>(r->dhcp()));
     return ReadFormSnapshot(window);
 }

@@ -1241,6 +1241,18 @@
         <source>%1은(는) 0이나 1이 아닙니다</source>
         <translation>%1 is not 0 or 1</translation>
     </message>
+    <message>
+        <source>NUL 문자(\x00)가 있습니다: 장치는 글자를 거기서 끝난 것으로 읽습니다</source>
+        <translation>holds a NUL character (\x00), which ends a text on a device</translation>
+    </message>
+    <message>
+        <source>%1은(는) 소수점이나 지수로 적혀 있습니다: 정수로 적으세요</source>
+        <translation>%1 is written with a fraction or an exponent: give a whole number</translation>
+    </message>
+    <message>
+        <source>이 MAC은 %1 장치로 찾기에 응답했습니다</source>
+        <translation>this MAC answered the find as a %1 device</translation>
+    </message>
 </context>
 <context>
     <name>StatusLine</name>
