@@ -3,6 +3,7 @@
 #include "lan/lan_fixture.h"
 #include "protocol/datagram_classifier.h"
 #include "protocol/ub_protocol.h"
+#include "support/command_run.h"
 #include "support/eventually.h"
 #include "support/hex.h"
 
@@ -29,7 +30,16 @@ void UnplugFirstAdapter(const TestBed& bed) {
     Run("ip link del " + bed.toolIf1);
 }
 
-// Plugged in again: the interface comes back with the same name and address, under a new index.
+// Whether the kernel reports the link up. Until it does, the end brought up first drops what is
+// sent on it: a find sent then is lost, as a technician's would be before the link light.
+bool LinkIsUp(const std::string& netns, const std::string& interfaceName) {
+    const CommandResult shown =
+        RunCommand({"ip", "-n", netns, "-br", "link", "show", "dev", interfaceName});
+    return shown.exitCode == 0 && shown.out.find(" UP ") != std::string::npos;
+}
+
+// Plugged in again: the interface comes back with the same name and address, under a new index,
+// and the link comes up.
 void PlugFirstAdapter(const TestBed& bed) {
     Run("ip link add " + bed.toolIf1 + " type veth peer name " + bed.deviceIf1 + " netns " +
         bed.lan1Ns);
@@ -37,6 +47,8 @@ void PlugFirstAdapter(const TestBed& bed) {
     Run("ip -n " + bed.lan1Ns + " addr add " + bed.deviceIp1 + "/24 dev " + bed.deviceIf1);
     Run("ip link set " + bed.toolIf1 + " up");
     Run("ip -n " + bed.lan1Ns + " link set " + bed.deviceIf1 + " up");
+    ASSERT_TRUE(Eventually([&] { return LinkIsUp(bed.toolNs, bed.toolIf1); }));
+    ASSERT_TRUE(Eventually([&] { return LinkIsUp(bed.lan1Ns, bed.deviceIf1); }));
 }
 
 // The second LAN takes the first LAN's addresses: two adapters of the PC hold the same one.

@@ -67,6 +67,18 @@ for ns in "$tool" "$lan1" "$lan2"; do
     ip -n "$ns" link set lo up
 done
 
+# link_up NAMESPACE INTERFACE: waits until the kernel reports the link up. The end brought up
+# first gets its carrier from its peer and starts sending only when the kernel's link watcher
+# gets to it, later when other beds come and go: until then it drops what is sent on it.
+link_up() {
+    local tries
+    for ((tries = 0; tries < 1000; tries++)); do
+        [[ $(ip -n "$1" -br link show dev "$2" 2>/dev/null) == *" UP "* ]] && return 0
+        sleep 0.01
+    done
+    fail "$2 in $1 did not come up"
+}
+
 join() { # tool-side name, tool address, lan namespace, lan-side name, lan address
     local error
     error=$(ip link add "$1" netns "$tool" type veth peer name "$4" netns "$3" 2>&1) ||
@@ -75,6 +87,8 @@ join() { # tool-side name, tool address, lan namespace, lan-side name, lan addre
     ip -n "$3" addr add "$5/24" dev "$4"
     ip -n "$tool" link set "$1" up
     ip -n "$3" link set "$4" up
+    link_up "$tool" "$1"
+    link_up "$3" "$4"
 }
 join nxa1 10.77.0.1 "$lan1" nxd1 10.77.0.2
 join nxa2 10.88.0.1 "$lan2" nxd2 10.88.0.2
