@@ -23,7 +23,8 @@ bool IsOutsideNetwork(const Ipv4Address& ip, const Ipv4Address& adapter,
                       const Ipv4Address& netmask) {
     using protocol::AddressNumber;
     return ip != Ipv4Address{} && netmask != Ipv4Address{} &&
-           !protocol::SameNetwork(AddressNumber(ip), AddressNumber(adapter), AddressNumber(netmask));
+           !protocol::SameNetwork(AddressNumber(ip), AddressNumber(adapter),
+                                  AddressNumber(netmask));
 }
 
 std::vector<bool> AddressConflicts(const std::vector<ReportedDevice>& devices,
