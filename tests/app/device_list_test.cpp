@@ -59,12 +59,13 @@ protocol::MacAddress UbMac(Byte last) {
     return {0x00, 0x50, 0xC2, 0, 0, last};
 }
 
-// A UB device with its own password, "pw-<last>".
+// A UB device in 10.1.0.0/16 with its own password, "pw-<last>".
 Reply UbReply(Byte last, const std::string& ip, const std::string& name) {
     return vectors::WithFields(vectors::UbFindReply(),
                                {{"mac", protocol::FormatMacUpper(UbMac(last))},
                                 {"ip", ip},
                                 {"netmask", "255.255.0.0"},
+                                {"gateway", "10.1.0.1"},
                                 {"name", name},
                                 {"password", "pw-" + std::to_string(last)}});
 }
