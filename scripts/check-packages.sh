@@ -114,11 +114,12 @@ if command -v tshark >/dev/null; then
     echo "$lua_dir/nimbrax.lua: loaded by tshark" >&2
 fi
 
-# What is still on disk of what the packages installed, directories other packages own aside.
+# What is still on disk of what the packages installed, directories other packages own aside
+# (also a merged /usr's links to them, such as /lib, where the exporter's unit goes).
 left_over() {
     while read -r path; do
         [[ $path != /. ]] && [[ -e $path || -L $path ]] || continue
-        if [[ -d $path && ! -L $path ]] && dpkg-query -S "$path" >/dev/null 2>&1; then
+        if [[ -d $path ]] && dpkg-query -S "$path" >/dev/null 2>&1; then
             continue
         fi
         echo "$path"
