@@ -41,9 +41,9 @@ void SiteState::Record(FindOutcome find) {
         ++m_finds.errors;
     }
     m_localNetworks = find.localNetworks;
-    m_pcAddresses.clear();
+    std::vector<protocol::Ipv4Address> pcAddresses;
     for (const LocalNetwork& network : find.localNetworks) {
-        m_pcAddresses.push_back(network.address);
+        pcAddresses.push_back(network.address);
     }
     for (auto& [key, known] : m_devices) {
         known.up = false;
@@ -54,7 +54,7 @@ void SiteState::Record(FindOutcome find) {
     for (const fleet::FoundDevice& device : find.devices) {
         reported.push_back(Reported(device));
     }
-    const std::vector<bool> clashes = report::AddressConflicts(reported, m_pcAddresses);
+    const std::vector<bool> clashes = report::AddressConflicts(reported, pcAddresses);
     for (std::size_t i = 0; i < find.devices.size(); ++i) {
         const fleet::FoundDevice& device = find.devices[i];
         const auto [entry, fresh] = m_devices.try_emplace(

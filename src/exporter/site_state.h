@@ -55,7 +55,6 @@ private:
 
     std::chrono::milliseconds m_forgetAfter;
     std::map<Key, Known> m_devices;
-    std::vector<protocol::Ipv4Address> m_pcAddresses;
     std::vector<LocalNetwork> m_localNetworks;
     std::optional<SitePlan> m_plan;
     FindCounters m_finds;
